@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <string>
+
+class MSComm1;
+class Prompts;
+class QWidget;
+namespace commands { class CommandSink; }
+
+// The ten stacked panels of the panel area, the eight selector buttons and
+// every command button's handler.
+class Panels : public QObject {
+    Q_OBJECT
+public:
+    // `window` is the main window's client area, below the menu bar: the
+    // panels and selector buttons are created as its children.
+    // `optionCode` is the window's OptionCode.
+    Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode,
+           Prompts& prompts, MSComm1& comm, QObject* parent = nullptr);
+    ~Panels() override;
+
+    // Shows one panel (by objectName, e.g. "impostazioni") and hides the others.
+    void ShowPanel(const QString& name);
+    QWidget* panel(const QString& name) const;
+};

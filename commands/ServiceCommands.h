@@ -1,0 +1,22 @@
+#pragma once
+
+#include "commands/Command.h"
+
+#include <string>
+
+namespace commands {
+
+// Anemometer type (Command48), base function (Command49) and PHP file
+// location (Command38): an exact match of the combo text sets the option
+// code; no match keeps `optionCode` as it is (empty gives an empty piece).
+OptionCommand anemometerType(const std::string& combo8, const std::string& optionCode);
+OptionCommand baseFunction(const std::string& combo9, const std::string& optionCode);
+OptionCommand phpFileLocation(const std::string& combo10, const std::string& optionCode);
+
+// QNH-QFE value (Command83) from the text of Text6.
+Command qnhQfe(const std::string& text6);
+
+// Memory clearing (Command89): "4" unless Option8..Option19 selects 0..3.
+Command memoryClearing(bool option8, bool option9, bool option15, bool option19, bool option18);
+
+} // namespace commands

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, and starts the console wired to the controller
+# simulator as Com1. The settings live in a temporary folder for this run, so
+# the user's own settings are left alone.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    echo "Nessun display grafico disponibile: avviare la console da una sessione desktop (manca DISPLAY)." >&2
+    exit 1
+fi
+
+bash scripts/setup.sh --gui
+bash scripts/build.sh
+
+workdir=$(mktemp -d)
+sim_out="$workdir/sim.out"
+cleanup() {
+    [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+build/bin/centralina-sim >"$sim_out" &
+sim_pid=$!
+for _ in $(seq 100); do
+    [ -s "$sim_out" ] && break
+    sleep 0.05
+done
+device=$(head -n 1 "$sim_out")
+if [ -z "$device" ]; then
+    echo "Il simulatore della centralina non si e' avviato." >&2
+    exit 1
+fi
+
+mkdir -p "$workdir/config/Zarno"
+printf '[Ports]\nCom1=%s\n' "$device" >"$workdir/config/Zarno/Zarno on line program.conf"
+echo "Simulatore della centralina su $device (Com1)."
+XDG_CONFIG_HOME="$workdir/config" build/bin/zarno-console

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A pseudo-terminal standing in for the controller: the console opens
+// slavePath() as its serial device, the test reads and writes the master end.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool isValid() const { return master_ >= 0; }
+    QString slavePath() const { return slavePath_; }
+
+    // Writes to the controller's side; the console receives these bytes.
+    void write(const QByteArray& bytes);
+    // Reads what the console wrote, until `count` bytes arrived or `timeoutMs`
+    // passed, running the Qt event loop meanwhile so the console can write.
+    QByteArray read(int count, int timeoutMs = 2000);
+    // Everything that arrives within `ms`, running the event loop meanwhile.
+    QByteArray readFor(int ms);
+    // Hangs up the controller's side (as a pulled adapter does).
+    void closeMaster();
+    // Keeps the slave end open so that bytes written before the console opens
+    // the port are not lost, or releases that hold.
+    void holdSlave(bool hold);
+
+private:
+    int master_ = -1;
+    int heldSlave_ = -1;
+    QString slavePath_;
+};
+
+// Runs the Qt event loop for up to `timeoutMs` until `done()` is true.
+template <typename Pred>
+bool waitUntil(Pred done, int timeoutMs = 2000);
+
+#include "PtyPair.inl"

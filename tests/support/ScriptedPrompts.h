@@ -1,0 +1,36 @@
+#pragma once
+
+#include "serial/Prompts.h"
+
+#include <QList>
+#include <QString>
+
+// Prompts for tests: records every box and beep, answers OK/Cancel boxes from
+// a queue (OK when the queue is empty) and skips pauses, recording them.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Box {
+        QString kind; // "warning", "message", "okCancel", "information"
+        QString text;
+        QString caption;
+    };
+
+    void warning(const QString& text) override { boxes.append({"warning", text, applicationTitle()}); }
+    void message(const QString& text) override { boxes.append({"message", text, applicationTitle()}); }
+    Answer okCancel(const QString& text, const QString& caption) override
+    {
+        boxes.append({"okCancel", text, caption});
+        return answers.isEmpty() ? Answer::Ok : answers.takeFirst();
+    }
+    void information(const QString& text, const QString& caption) override
+    {
+        boxes.append({"information", text, caption});
+    }
+    void beep() override { ++beeps; }
+    void pause(int milliseconds) override { pauses.append(milliseconds); }
+
+    QList<Box> boxes;
+    QList<Answer> answers;
+    QList<int> pauses;
+    int beeps = 0;
+};
