@@ -1,0 +1,24 @@
+#include "app/LampIcon.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+QPixmap LampIcon::draw(const QColor& colour)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+
+    QRadialGradient body(QPointF(6, 6), 9);
+    body.setColorAt(0.0, colour.lighter(140));
+    body.setColorAt(1.0, colour.darker(130));
+    p.setPen(QPen(colour.darker(180), 1));
+    p.setBrush(body);
+    p.drawEllipse(QRectF(1, 1, 14, 14));
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 220));
+    p.drawEllipse(QRectF(4, 3.5, 4.5, 3.5));
+    return pixmap;
+}

@@ -1,0 +1,86 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
+void prepareApplication(QApplication& app)
+{
+    // One style everywhere, so that the buttons' fill colours show as drawn.
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        app.setStyle(fusion);
+    // The form fonts, by their metric-compatible free equivalents where the
+    // originals are missing.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+}
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// Whether a local X display (":N" or "unix:N") accepts connections. Remote
+// displays are left for Qt to try.
+bool localDisplayReachable(const char* display)
+{
+    const char* colon = std::strrchr(display, ':');
+    if (!colon)
+        return true;
+    const std::string host(display, colon);
+    if (!host.empty() && host != "unix")
+        return true;
+    const int number = std::atoi(colon + 1);
+    const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return true;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    if (!ok) {
+        // Abstract socket, as some servers offer only that.
+        sockaddr_un abs{};
+        abs.sun_family = AF_UNIX;
+        std::strncpy(abs.sun_path + 1, path.c_str(), sizeof abs.sun_path - 2);
+        ok = ::connect(fd, reinterpret_cast<sockaddr*>(&abs),
+                       socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size())) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+#endif
+
+} // namespace
+
+bool displayAvailable()
+{
+#ifdef Q_OS_LINUX
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!display || !*display) && (!wayland || !*wayland)) {
+        std::fprintf(stderr, "zarno-console: nessun display grafico disponibile "
+                             "(DISPLAY non impostato): avviare da una sessione desktop.\n");
+        return false;
+    }
+    if (display && *display && (!wayland || !*wayland) && !localDisplayReachable(display)) {
+        std::fprintf(stderr, "zarno-console: il display grafico %s non risponde.\n", display);
+        return false;
+    }
+#endif
+    return true;
+}

@@ -1,0 +1,244 @@
+#include "app/frmTerminal.h"
+
+#include "app/LampIcon.h"
+#include "app/Panels.h"
+#include "app/Twips.h"
+#include "serial/MSComm1.h"
+#include "serial/PortSettingsStore.h"
+#include "serial/QtPrompts.h"
+#include "serial/ResponsePane.h"
+#include "serial/SerialConnection.h"
+#include "serial/Windows1252.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// The window's own controls, in twips relative to their container.
+struct Place {
+    const char* name;
+    int left, top, width, height;
+};
+constexpr Place kClientArea{"frmTerminal", 0, 0, 9645, 5910};
+constexpr Place kToolBar{"tbrToolBar", 0, 0, 9645, 855};
+constexpr Place kCommand7{"Command7", 120, 120, 3135, 615};
+constexpr Place kFrame1{"Frame1", 4000, 75, 240, 240};
+constexpr Place kLamp{"lamp", 0, 0, 240, 240};
+constexpr Place kLabel20{"Label20", 4320, 120, 1215, 255};
+constexpr Place kLabel22{"Label22", 5400, 480, 3975, 255};
+constexpr Place kText10{"Text10", 6120, 120, 2535, 375};
+constexpr Place kLabel9{"Label9", 6960, 960, 2055, 255};
+constexpr Place kTxtTerm{"txtTerm", 6720, 1320, 2655, 4395};
+
+QRect rectOf(const Place& p)
+{
+    return twipsRect(p.left, p.top, p.width, p.height);
+}
+
+QFont formFont(const char* family, qreal points, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename W>
+W* place(W* widget, const Place& p)
+{
+    widget->setObjectName(QString::fromLatin1(p.name));
+    widget->setGeometry(rectOf(p));
+    return widget;
+}
+
+QLabel* makeLamp(QWidget* frame, const char* name, const QColor& colour)
+{
+    auto* lamp = place(new QLabel(frame), kLamp);
+    lamp->setObjectName(QString::fromLatin1(name));
+    lamp->setPixmap(LampIcon::draw(colour));
+    lamp->setScaledContents(true);
+    lamp->setToolTip(QStringLiteral("Toggles Port"));
+    return lamp;
+}
+
+} // namespace
+
+frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    if (!prompts) {
+        ownPrompts_ = std::make_unique<QtPrompts>(this);
+        prompts = ownPrompts_.get();
+    }
+    prompts_ = prompts;
+
+    setObjectName(QStringLiteral("frmTerminal"));
+    setWindowTitle(QStringLiteral("Zarno on line   ZARNO ver. 6.4"));
+    setFont(formFont("Times New Roman", 14.25, false));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    const QRect area = rectOf(kClientArea);
+    client->setMinimumSize(area.size());
+    setCentralWidget(client);
+
+    comm_ = new MSComm1(this);
+
+    buildTopStrip(client);
+
+    auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
+    label9->setFont(formFont("Times New Roman", 11.25, true));
+
+    pane_ = place(new ResponsePane(client), kTxtTerm);
+    pane_->setFont(formFont("Times New Roman", 9.75, false));
+    pane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    connection_ = new SerialConnection(*comm_, *pane_, *prompts_, this);
+    connect(connection_, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
+
+    panels_ = new Panels(client, *this, optionCode_, *prompts_, *comm_, this);
+
+    buildMenus();
+    resize(area.width(), area.height() + menuBar()->sizeHint().height());
+
+    Load();
+}
+
+frmTerminal::~frmTerminal() = default;
+
+void frmTerminal::buildTopStrip(QWidget* client)
+{
+    toolBar_ = place(new QWidget(client), kToolBar);
+
+    auto* command7 = place(new QPushButton(QStringLiteral("Connetti/Disconnetti Seriale"), toolBar_), kCommand7);
+    command7->setFont(formFont("Times New Roman", 11.25, true));
+    connect(command7, &QPushButton::clicked, this, &frmTerminal::TogglePort);
+
+    auto* frame1 = place(new QWidget(toolBar_), kFrame1);
+    imgConnected_ = makeLamp(frame1, "imgConnected", QColor(0, 200, 0));
+    imgNotConnected_ = makeLamp(frame1, "imgNotConnected", QColor(220, 0, 0));
+
+    auto* label20 = place(new QLabel(QStringLiteral("Connessione"), toolBar_), kLabel20);
+    label20->setFont(formFont("Times New Roman", 9.75, true));
+
+    auto* label22 = place(new QLabel(QStringLiteral("Testo da inviare in SMS preceduto da codice PIN "), toolBar_),
+                          kLabel22);
+    label22->setFont(formFont("Times New Roman", 9.75, true));
+
+    text10_ = place(new QLineEdit(QStringLiteral("Testo per SMS"), toolBar_), kText10);
+    text10_->setFont(formFont("Times New Roman", 12, true));
+}
+
+void frmTerminal::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+
+    // The service entry opens no list of its own: it warns, then shows the panel.
+    QAction* mnuFile = bar->addAction(QStringLiteral("&Settaggio"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    connect(mnuFile, &QAction::triggered, this, &frmTerminal::showServiceWarning);
+
+    QMenu* mnuPort = bar->addMenu(QStringLiteral("&CommPort"));
+    mnuPort->setObjectName(QStringLiteral("mnuPort"));
+    QAction* mnuProperties = mnuPort->addAction(QStringLiteral("&Settaggio"));
+    mnuProperties->setObjectName(QStringLiteral("mnuProperties"));
+
+    QMenu* info = bar->addMenu(QStringLiteral("&Info"));
+    info->setObjectName(QStringLiteral("info"));
+    QAction* zarno = info->addAction(QStringLiteral("Zarno"));
+    zarno->setObjectName(QStringLiteral("zarno"));
+    connect(zarno, &QAction::triggered, this, &frmTerminal::showInfo);
+}
+
+void frmTerminal::Load()
+{
+    // Startup goes on after a failing step; the restore reports what is pending.
+    pane_->clearPane();
+
+    QPalette palette = pane_->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 255));
+    palette.setColor(QPalette::Base, Qt::white);
+    pane_->setPalette(palette);
+
+    QCoreApplication::setApplicationName(applicationTitle());
+
+    imgNotConnected_->raise();
+
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(s.left() + (s.width() - outer.width()) / 2, s.top() + (s.height() - outer.height()) / 2);
+    }
+
+    PortSettingsStore::RestorePortSettings(*comm_, echo_, *prompts_);
+}
+
+void frmTerminal::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Only the top strip follows the window's width.
+    if (toolBar_)
+        toolBar_->resize(centralWidget()->width(), toolBar_->height());
+}
+
+MSComm1& frmTerminal::comm() const { return *comm_; }
+ResponsePane& frmTerminal::pane() const { return *pane_; }
+Panels& frmTerminal::panels() const { return *panels_; }
+SerialConnection& frmTerminal::connection() const { return *connection_; }
+
+void frmTerminal::TogglePort()
+{
+    connection_->TogglePort();
+}
+
+void frmTerminal::RefreshPortIndicator()
+{
+    if (comm_->PortOpen())
+        imgConnected_->raise();
+    else
+        imgNotConnected_->raise();
+}
+
+bool frmTerminal::connectedLampShown() const
+{
+    // The lamp in front is the last child of the frame.
+    const QObjectList& lamps = imgConnected_->parentWidget()->children();
+    return !lamps.isEmpty() && lamps.last() == imgConnected_;
+}
+
+void frmTerminal::SendToController(const std::string& text)
+{
+    if (comm_->PortOpen())
+        comm_->setOutput(QByteArray::fromStdString(text));
+}
+
+void frmTerminal::ShowSmsText(const std::string& sms)
+{
+    text10_->setText(Windows1252::decode(QByteArray::fromStdString(sms)));
+}
+
+void frmTerminal::ShowRefusal(const std::string& message)
+{
+    prompts_->warning(QString::fromStdString(message));
+}
+
+void frmTerminal::showServiceWarning()
+{
+    prompts_->message(QStringLiteral("Attenzione! I seguenti comandi possono alterare il funzionamento regolare"));
+    panels_->ShowPanel(QStringLiteral("setting"));
+}
+
+void frmTerminal::showInfo()
+{
+    prompts_->information(QStringLiteral("Zarno on line ver. 6.4\n"
+                                         "Console di configurazione della centralina meteo GSM "
+                                         "collegata alla porta seriale del PC."),
+                          applicationTitle());
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "commands/CommandSink.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class MSComm1;
+class Panels;
+class Prompts;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class ResponsePane;
+class SerialConnection;
+
+// The console's main window: the top strip with the connect button, the
+// connection lamp and the SMS box, the panel area and the response pane.
+class frmTerminal : public QMainWindow, public commands::CommandSink {
+    Q_OBJECT
+public:
+    // `prompts` answers the boxes; null shows real message boxes.
+    explicit frmTerminal(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    ~frmTerminal() override;
+
+    MSComm1& comm() const;
+    ResponsePane& pane() const;
+    Panels& panels() const;
+    SerialConnection& connection() const;
+    bool Echo() const { return echo_; }
+    void setEcho(bool echo) { echo_ = echo; }
+    const std::string& OptionCode() const { return optionCode_; }
+
+    // Opens or closes the port (the connect button).
+    void TogglePort();
+    // Shows the lamp that matches the port's open state.
+    void RefreshPortIndicator();
+    // True while the green lamp is in front.
+    bool connectedLampShown() const;
+
+    // commands::CommandSink
+    void SendToController(const std::string& text) override;
+    void ShowSmsText(const std::string& sms) override;
+    void ShowRefusal(const std::string& message) override;
+
+private:
+    void Load();
+    void buildTopStrip(QWidget* client);
+    void buildMenus();
+    void showServiceWarning();
+    void showInfo();
+    void resizeEvent(QResizeEvent* event) override;
+
+    std::unique_ptr<Prompts> ownPrompts_;
+    Prompts* prompts_;
+    MSComm1* comm_ = nullptr;
+    ResponsePane* pane_ = nullptr;
+    SerialConnection* connection_ = nullptr;
+    Panels* panels_ = nullptr;
+    QWidget* toolBar_ = nullptr;
+    QLabel* imgConnected_ = nullptr;
+    QLabel* imgNotConnected_ = nullptr;
+    QLineEdit* text10_ = nullptr;
+    bool echo_ = false;
+    std::string optionCode_;
+};

@@ -1,0 +1,71 @@
+#include "commands/ServiceCommands.h"
+
+#include <string_view>
+#include <utility>
+
+namespace commands {
+
+namespace {
+
+struct Entry {
+    std::string_view text;
+    std::string_view code;
+};
+
+// The code of the entry that equals `text` exactly; else `current` unchanged.
+template <std::size_t N>
+std::string selectCode(const Entry (&entries)[N], const std::string& text, const std::string& current)
+{
+    for (const Entry& entry : entries) {
+        if (text == entry.text)
+            return std::string(entry.code);
+    }
+    return current;
+}
+
+} // namespace
+
+OptionCommand anemometerType(const std::string& combo8, const std::string& optionCode)
+{
+    static constexpr Entry entries[] = {
+        {"Peet Bross", "0"}, {"La Crosse", "1"}, {"Davis", "2"}, {"Seriale", "3"}};
+    const std::string code = selectCode(entries, combo8, optionCode);
+    return {{"P##" + code + "A9", "C#" + code + "A9"}, code};
+}
+
+OptionCommand baseFunction(const std::string& combo9, const std::string& optionCode)
+{
+    static constexpr Entry entries[] = {{"VK2010", "1"}, {"Datalogger", "2"}};
+    const std::string code = selectCode(entries, combo9, optionCode);
+    return {{"P##" + code + "E3", "?" + code + "##########"}, code};
+}
+
+OptionCommand phpFileLocation(const std::string& combo10, const std::string& optionCode)
+{
+    static constexpr Entry entries[] = {{"File php in root", "1"}, {"File php in directory", "2"}};
+    const std::string code = selectCode(entries, combo10, optionCode);
+    return {{"P##" + code + "L9", "C#" + code + "L9"}, code};
+}
+
+Command qnhQfe(const std::string& text6)
+{
+    return {"PPQ" + text6 + "########", "PQ" + text6 + "#########"};
+}
+
+Command memoryClearing(bool option8, bool option9, bool option15, bool option19, bool option18)
+{
+    std::string code = "4";
+    if (option8)
+        code = "0";
+    if (option9)
+        code = "1";
+    if (option15)
+        code = "2";
+    if (option19)
+        code = "3";
+    if (option18)
+        code = "4";
+    return {"P###" + code + "4", "C##" + code + "4"};
+}
+
+} // namespace commands
