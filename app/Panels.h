@@ -3,11 +3,18 @@
 #include <QObject>
 #include <QString>
 
+#include <QList>
+#include <QPointer>
+
+#include <memory>
 #include <string>
 
 class MSComm1;
 class Prompts;
+class CommandPanel;
+class PanelContext;
 class QWidget;
+class ServerSettingsUpload;
 namespace commands { class CommandSink; }
 
 // The ten stacked panels of the panel area, the eight selector buttons and
@@ -25,4 +32,14 @@ public:
     // Shows one panel (by objectName, e.g. "impostazioni") and hides the others.
     void ShowPanel(const QString& name);
     QWidget* panel(const QString& name) const;
+
+private:
+    QWidget* makeStartPicture(QWidget* window);
+    void makeSelectorButtons(QWidget* window);
+
+    std::unique_ptr<ServerSettingsUpload> upload_;
+    std::unique_ptr<PanelContext> context_;
+    // The ten panels in layout order, and the objects holding their handlers.
+    QList<QPointer<QWidget>> panels_;
+    QList<QPointer<CommandPanel>> commandPanels_;
 };

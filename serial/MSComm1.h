@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include "serial/SerialSettings.h"
+
+class LineMonitor;
 class QSerialPort;
 class QTimer;
 
@@ -52,14 +55,22 @@ public:
     // What raised the current OnComm.
     int CommEvent() const;
 
+    // 1 to 32767; refused while the port is open (unless unchanged).
     int CommPort() const;
     bool setCommPort(int port);
 
-    // "speed,parity,data,stop", parity reported in lower case.
+    // "speed,parity,data,stop", parity reported in lower case. A text that
+    // does not read so is refused and the old one stays. A text a serial line
+    // cannot carry (4 data bits, 1.5 stop bits with other than 5 data bits,
+    // 2 with 5) is kept, but refused when applied to the open port or at the
+    // next open. While open a value is applied at once; if the device refuses
+    // it, the value is kept, the port goes on with what it ran, and the setter
+    // fails.
     QString Settings() const;
     bool setSettings(const QString& settings);
 
-    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both.
+    // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both. Outside 0..3 refused; while
+    // open applied at once, as Settings.
     int Handshaking() const;
     bool setHandshaking(int handshaking);
 
@@ -76,4 +87,34 @@ signals:
     // The device went away while open (adapter pulled, pty closed): the port is
     // already closed when this is emitted, once per loss.
     void deviceLost(const QString& description);
+
+private:
+    bool fail(const QString& description);
+    // "Porta Com<N>", with the device in brackets when it is given.
+    QString portLabel(const QString& device = QString()) const;
+    bool openPort();
+    QString openFailure(const QString& device) const;
+    // Line settings and flow control onto the port (stored only while closed).
+    bool applyLine(const SerialSettings& settings, QString* reason);
+    bool applyFlow(int handshaking, QString* reason);
+    // XON/XOFF on top of RTS/CTS, which QSerialPort has no mode for.
+    bool applyXonXoffWithRtsCts(QString* reason);
+    void onPortError(int error);
+    bool deviceHungUp() const;
+    void loseDevice(bool hungUp);
+    void raise(int code);
+
+    QSerialPort* port_;
+    LineMonitor* monitor_;
+    int commPort_ = 1;
+    SerialSettings settings_;
+    int handshaking_ = 0;
+    int commEvent_ = 0;
+    QString error_;
+    QString openDevice_;
+    // What the open port runs now; a failed change goes back to these.
+    SerialSettings lineInForce_;
+    int flowInForce_ = 0;
+    // Inside open or a settings change: port errors are the caller's results.
+    int configuring_ = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class MSComm1;
+class QSettings;
 class Prompts;
 
 // The per-user store of the port settings and the echo flag: QSettings in its
@@ -18,4 +21,7 @@ public:
     // Writes "Settings", "CommPort", "Handshaking", "Echo" from the values in
     // force; failures are skipped silently.
     static void SavePortSettings(const MSComm1& comm, bool echo);
+
+private:
+    static std::unique_ptr<QSettings> open();
 };

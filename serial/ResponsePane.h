@@ -3,6 +3,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include "serial/TerminalModel.h"
+
 class QTimer;
 
 // The response pane txtTerm. Its text lives in a model string (CR LF counted
@@ -28,4 +30,42 @@ signals:
     // Every character typed into the pane (printable, backspace 8, carriage
     // return 13, Ctrl+letter codes 1..26), before the pane handles it.
     void characterTyped(QChar c);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    // Paste (keys and menu): the clipboard's text is typed character by character.
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // One typed character: announced, then handled as the text box does.
+    void typeCharacter(QChar c);
+    void typeText(const QString& text);
+    void applyTyped(QChar c);
+    void cutSelection();
+    void deleteForward();
+    // Replaces the shown characters [from, to) with a model text, in the
+    // model and in the widget; the caret goes after the new text.
+    void replaceShown(qsizetype from, qsizetype to, const QString& modelText);
+    void renderAll();
+    void scheduleFlush();
+    void checkWidget();
+
+    TerminalModel m_model;
+    QTimer* m_timer = nullptr;
+
+    // Changes since the widget was last brought up to date.
+    bool m_pending = false;
+    bool m_fullRender = false;
+    int m_cuts = 0;
+    qsizetype m_cutShown = 0;   // widget characters to remove from the start
+    qsizetype m_shownKept = 0;  // leading model characters the widget still shows
+
+    bool m_updating = false;    // the pane itself is changing the widget
+    bool m_checkQueued = false;
 };

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Prompts for tests: records every box and beep, answers OK/Cancel boxes from
 // a queue (OK when the queue is empty) and skips pauses, recording them.
 class ScriptedPrompts : public Prompts {
@@ -27,10 +29,17 @@ public:
         boxes.append({"information", text, caption});
     }
     void beep() override { ++beeps; }
-    void pause(int milliseconds) override { pauses.append(milliseconds); }
+    void pause(int milliseconds) override
+    {
+        pauses.append(milliseconds);
+        if (onPause)
+            onPause(milliseconds);
+    }
 
     QList<Box> boxes;
     QList<Answer> answers;
     QList<int> pauses;
     int beeps = 0;
+    // Runs in place of each pause, after it is recorded.
+    std::function<void(int)> onPause;
 };

@@ -1,0 +1,137 @@
+#include "app/Panels.h"
+
+#include "app/Twips.h"
+#include "app/panels/AlarmPanel.h"
+#include "app/panels/FilledButton.h"
+#include "app/panels/PanelContext.h"
+#include "app/panels/PanelColours.h"
+#include "app/panels/Pictures.h"
+#include "app/panels/SdCardPanel.h"
+#include "app/panels/ServerPanel.h"
+#include "app/panels/ServerSettingsUpload.h"
+#include "app/panels/ServicePanel.h"
+#include "app/panels/StationPanel.h"
+#include "app/panels/UserListPanel.h"
+#include "app/panels/VoiceMessagePanel.h"
+#include "app/panels/WebPagePanel.h"
+#include "app/panels/WebcamPanel.h"
+
+#include <QLabel>
+
+namespace {
+
+// The panel area, where every panel lies.
+constexpr int kAreaLeft = 120;
+constexpr int kAreaTop = 1560;
+constexpr int kAreaWidth = 6495;
+constexpr int kAreaHeight = 4215;
+
+// The eight selector buttons: two rows of four, each filled with the
+// background colour of the panel it shows.
+struct Selector {
+    const char* name;
+    int index;
+    const char* caption;
+    panels::Colour fill;
+    int left;
+    int top;
+    const char* shows;
+};
+
+// clang-format off
+constexpr Selector kSelectors[] = {
+    {"Command12", -1, "Impostazioni", panels::rgb(255, 224, 192), 120,  840,  "impostazioni"},
+    {"Command2",   1, "Server",       panels::rgb(192, 255, 192), 1680, 840,  "internet"},
+    {"Command3",  -1, "Utenti",       panels::rgb(192, 255, 255), 3240, 840,  "utenti"},
+    {"Command43", -1, "SD CARD",      panels::rgb(255, 255, 192), 4800, 840,  "sdcard"},
+    {"Command41", -1, "Messaggio",    panels::rgb(255, 192, 128), 120,  1200, "messag"},
+    {"Command98",  0, "Pagina Web",   panels::rgb(128, 255, 128), 1680, 1200, "pagina_web"},
+    {"Command13", -1, "Allarmi",      panels::rgb(128, 255, 255), 3240, 1200, "allarmi"},
+    {"Command42", -1, "Webcam",       panels::rgb(255, 255, 128), 4800, 1200, "webcam"},
+};
+// clang-format on
+constexpr int kSelectorWidth = 1575;
+constexpr int kSelectorHeight = 375;
+
+} // namespace
+
+Panels::Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
+               MSComm1& comm, QObject* parent)
+    : QObject(parent),
+      upload_(std::make_unique<ServerSettingsUpload>(sink, prompts, comm, window)),
+      context_(std::make_unique<PanelContext>(sink, optionCode, prompts, comm, *upload_))
+{
+    // Layout order: the window stacks them in this order.
+    const auto add = [this](CommandPanel* commandPanel) {
+        commandPanels_.append(commandPanel);
+        panels_.append(commandPanel->widget());
+    };
+    add(new ServicePanel(*context_, window));
+    add(new SdCardPanel(*context_, window));
+    add(new VoiceMessagePanel(*context_, window));
+    add(new WebcamPanel(*context_, window));
+    panels_.append(makeStartPicture(window));
+    add(new WebPagePanel(*context_, window));
+    add(new ServerPanel(*context_, window));
+    add(new UserListPanel(*context_, window));
+    add(new AlarmPanel(*context_, window));
+    add(new StationPanel(*context_, window));
+
+    makeSelectorButtons(window);
+}
+
+Panels::~Panels()
+{
+    // The panels belong to the window and may outlive this object: their
+    // handlers, which use the context held here, go with it.
+    for (const QPointer<CommandPanel>& commandPanel : std::as_const(commandPanels_))
+        delete commandPanel.data();
+}
+
+void Panels::ShowPanel(const QString& name)
+{
+    if (!panel(name))
+        return;
+    for (const QPointer<QWidget>& p : std::as_const(panels_))
+        if (p && p->objectName() != name)
+            p->hide();
+    panel(name)->show();
+}
+
+QWidget* Panels::panel(const QString& name) const
+{
+    for (const QPointer<QWidget>& p : panels_)
+        if (p && p->objectName() == name)
+            return p.data();
+    return nullptr;
+}
+
+QWidget* Panels::makeStartPicture(QWidget* window)
+{
+    // The start picture: the controller's front panel at its natural size
+    // from the top-left corner, on the desktop's window colour.
+    auto* picture = new QLabel(window);
+    picture->setObjectName(QStringLiteral("main"));
+    picture->setGeometry(twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
+    picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picture->setPixmap(Pictures::controllerFrontPanel());
+    picture->setAutoFillBackground(true);
+    picture->show();
+    return picture;
+}
+
+void Panels::makeSelectorButtons(QWidget* window)
+{
+    for (const Selector& selector : kSelectors) {
+        auto* button = new FilledButton(QString::fromUtf8(selector.caption), window);
+        button->setObjectName(panels::controlName(selector.name, selector.index));
+        button->setGeometry(twipsRect(selector.left, selector.top, kSelectorWidth, kSelectorHeight));
+        button->setFont(panels::formFont("Times New Roman", 11.25, true));
+        button->setAutoDefault(false);
+        const panels::ColourPair colours = panels::resolveColour(selector.fill, window->palette());
+        button->setFill(colours.background, colours.text);
+        const QString shows = QString::fromUtf8(selector.shows);
+        connect(button, &QAbstractButton::clicked, this, [this, shows] { ShowPanel(shows); });
+        button->show();
+    }
+}

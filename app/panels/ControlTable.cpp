@@ -1,0 +1,198 @@
+#include "app/panels/ControlTable.h"
+
+#include "app/Twips.h"
+#include "app/panels/FilledButton.h"
+#include "app/panels/OutlineShape.h"
+#include "app/panels/PanelBox.h"
+#include "app/panels/PanelColours.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace panels {
+
+namespace {
+
+// The panel area of the main window's client area.
+constexpr int kAreaLeft = 120;
+constexpr int kAreaTop = 1560;
+constexpr int kAreaWidth = 6495;
+constexpr int kAreaHeight = 4215;
+
+bool isWindowless(Kind kind)
+{
+    // Labels, shapes and lines are drawn on the panel itself, under every
+    // control that has a window of its own.
+    return kind == Kind::Label || kind == Kind::Rect || kind == Kind::Line;
+}
+
+// A label one line high keeps its text on that line. The free fonts that
+// stand in for the form fonts run a few pixels wider than the originals, so
+// where the text would not fit the label is widened to it rather than losing
+// its last word.
+void fitOneLineLabel(QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    if (label->height() >= 2 * metrics.height())
+        return;
+    label->setWordWrap(false);
+    const int needed = metrics.horizontalAdvance(label->text()) + 1;
+    if (needed > label->width())
+        label->resize(needed, label->height());
+}
+
+QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStringList>& lists,
+                       QButtonGroup*& options)
+{
+    const QString name = controlName(row.name, row.index);
+    const QString text = QString::fromUtf8(row.text ? row.text : "");
+    const QRect rect = twipsRect(row.left, row.top, row.width, row.height);
+    QWidget* control = nullptr;
+
+    switch (row.kind) {
+    case Kind::Label: {
+        auto* label = new QLabel(text, panel);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        control = label;
+        break;
+    }
+    case Kind::Button: {
+        auto* button = new FilledButton(text, panel);
+        button->setAutoDefault(false);
+        if (row.fill.source != Colour::Source::None) {
+            const ColourPair pair = resolveColour(row.fill, panel->window()->palette());
+            button->setFill(pair.background, pair.text);
+        }
+        control = button;
+        break;
+    }
+    case Kind::Check: {
+        auto* box = new QCheckBox(text, panel);
+        box->setChecked(row.on);
+        control = box;
+        break;
+    }
+    case Kind::Option: {
+        auto* option = new QRadioButton(text, panel);
+        if (!options) {
+            options = new QButtonGroup(panel);
+            options->setObjectName(QStringLiteral("options"));
+            options->setExclusive(true);
+        }
+        options->addButton(option);
+        option->setChecked(row.on);
+        control = option;
+        break;
+    }
+    case Kind::Combo: {
+        auto* combo = new QComboBox(panel);
+        combo->setEditable(true);
+        // The commands compare the text exactly, with case: no completion
+        // may correct what the operator typed, and typing adds no entry.
+        combo->setCompleter(nullptr);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->setDuplicatesEnabled(true);
+        combo->addItems(lists.value(name));
+        // The start text after the list: the entry it names becomes current.
+        const int entry = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (entry >= 0)
+            combo->setCurrentIndex(entry);
+        combo->setEditText(text);
+        control = combo;
+        break;
+    }
+    case Kind::Text: {
+        auto* edit = new QLineEdit(panel);
+        if (row.maxLength > 0)
+            edit->setMaxLength(row.maxLength);
+        edit->setText(text);
+        edit->setCursorPosition(0);
+        control = edit;
+        break;
+    }
+    case Kind::Rect:
+        control = OutlineShape::rectangle(rect, panel);
+        break;
+    case Kind::Line:
+        control = OutlineShape::line(QPoint(twips(row.left), twips(row.top)),
+                                     QPoint(twips(row.width), twips(row.height)), panel);
+        break;
+    case Kind::Picture: {
+        auto* picture = new QLabel(panel);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        control = picture;
+        break;
+    }
+    }
+
+    control->setObjectName(name);
+    if (row.kind != Kind::Line && row.kind != Kind::Rect)
+        control->setGeometry(rect);
+    if (row.kind != Kind::Line && row.kind != Kind::Rect && row.kind != Kind::Picture)
+        control->setFont(formFont(row.font, row.size, row.bold));
+    if (auto* label = qobject_cast<QLabel*>(control); label && row.kind == Kind::Label)
+        fitOneLineLabel(label);
+    return control;
+}
+
+} // namespace
+
+QString controlName(const char* name, int index)
+{
+    const QString base = QString::fromUtf8(name ? name : "");
+    return index < 0 ? base : base + QLatin1Char('_') + QString::number(index);
+}
+
+QWidget* ControlTable::makePanel(QWidget* area, const PanelSpec& spec)
+{
+    QWidget* panel = nullptr;
+    if (spec.caption) {
+        panel = new PanelBox(QString::fromUtf8(spec.caption), area);
+    } else {
+        auto* frame = new QFrame(area);
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        panel = frame;
+    }
+    panel->setObjectName(QString::fromUtf8(spec.name));
+    panel->setGeometry(twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
+    // The caption's font; every control sets its own.
+    panel->setFont(formFont("Times New Roman", 11.25, false));
+
+    // The background is shared by the labels, check boxes and option
+    // buttons, which draw none of their own. Text boxes and combos are
+    // white with black text, as on the forms, whatever the desktop theme.
+    const ColourPair colours = resolveColour(spec.background, area->palette());
+    QPalette pal = panel->palette();
+    pal.setColor(QPalette::Window, colours.background);
+    pal.setColor(QPalette::WindowText, colours.text);
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Text, Qt::black);
+    panel->setPalette(pal);
+    panel->setAutoFillBackground(true);
+    panel->hide();
+    return panel;
+}
+
+void ControlTable::build(QWidget* panel, std::span<const Row> rows,
+                         const QHash<QString, QStringList>& lists)
+{
+    QButtonGroup* options = panel->findChild<QButtonGroup*>(QStringLiteral("options"),
+                                                           Qt::FindDirectChildrenOnly);
+    // Windowless controls first, so that every windowed control lies above
+    // them; tab order follows the table among the windowed ones.
+    for (const Row& row : rows)
+        if (isWindowless(row.kind))
+            createControl(panel, row, lists, options);
+    for (const Row& row : rows)
+        if (!isWindowless(row.kind))
+            createControl(panel, row, lists, options);
+}
+
+} // namespace panels

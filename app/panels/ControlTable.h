@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QPalette>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+#include <QWidget>
+
+namespace panels {
+
+// A colour as the form gives it: red/green/blue, or a Windows system colour
+// index that follows the desktop palette (see PanelColours.cpp for the map).
+struct Colour {
+    enum class Source { None, Rgb, System };
+    Source source = Source::None;
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    int systemIndex = 0;
+};
+constexpr Colour rgb(int r, int g, int b) { return {Colour::Source::Rgb, r, g, b, 0}; }
+constexpr Colour systemColour(int index) { return {Colour::Source::System, 0, 0, 0, index}; }
+
+// What a row of a control table creates.
+enum class Kind {
+    Label,   // QLabel, plain text, word-wrapped
+    Button,  // FilledButton (word-wrapped caption, optional fill)
+    Check,   // QCheckBox
+    Option,  // QRadioButton, in the panel's one exclusive group
+    Combo,   // editable QComboBox, exact text (no completion, no insert)
+    Text,    // QLineEdit
+    Rect,    // outline rectangle
+    Line,    // straight line: left, top, width, height hold x1, y1, x2, y2
+    Picture, // QLabel showing a pixmap at natural size
+};
+
+// One control of a panel, positions and sizes in twips relative to the
+// panel's top-left corner.
+struct Row {
+    Kind kind;
+    const char* name;  // objectName; "" for unnamed shapes
+    int index;         // member index of an indexed group, or -1
+    const char* text;  // caption or text at start, UTF-8
+    int left;
+    int top;
+    int width;
+    int height;
+    const char* font = nullptr; // nullptr: no font set on the form
+    double size = 0;            // points
+    bool bold = false;
+    Colour fill = {};   // buttons drawn filled with a background colour
+    int maxLength = 0;  // text boxes; 0: no limit
+    bool on = false;    // check box ticked / option selected at start
+};
+
+// objectName of a control: "Text1_4" for index 4 of Text1, "Text9" alone.
+QString controlName(const char* name, int index);
+
+// The control `name` (index `index`, or none) created in `panel`.
+template <typename T>
+T* findControl(const QWidget* panel, const char* name, int index = -1)
+{
+    return panel->findChild<T*>(controlName(name, index), Qt::FindDirectChildrenOnly);
+}
+
+// A panel of the panel area and how it looks.
+struct PanelSpec {
+    const char* name;    // objectName, e.g. "impostazioni"
+    const char* caption; // nullptr: a plain frame without caption
+    Colour background;
+};
+
+class ControlTable {
+public:
+    // Creates the panel (a group box, or a plain frame when it has no caption)
+    // as a child of `area` at the panel area's place, hidden.
+    static QWidget* makePanel(QWidget* area, const PanelSpec& spec);
+
+    // Creates the controls of `rows` inside `panel`. Combos are filled from
+    // `lists` (by objectName) before their start text is set. The option
+    // buttons of the panel form one exclusive QButtonGroup.
+    static void build(QWidget* panel, std::span<const Row> rows,
+                      const QHash<QString, QStringList>& lists = {});
+};
+
+} // namespace panels

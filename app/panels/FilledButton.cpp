@@ -1,0 +1,86 @@
+#include "app/panels/FilledButton.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+FilledButton::FilledButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+}
+
+void FilledButton::setFill(const QColor& background, const QColor& text)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Button, background);
+    pal.setColor(QPalette::ButtonText, text);
+    setPalette(pal);
+    filled_ = true;
+    update();
+}
+
+void FilledButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    if (filled_) {
+        paintFilled(painter);
+        return;
+    }
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QString caption = option.text;
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+
+    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    if (isDown())
+        area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                       style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    painter.setPen(option.palette.color(QPalette::ButtonText));
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+}
+
+void FilledButton::paintFilled(QPainter& painter)
+{
+    const QColor fill = palette().color(QPalette::Button);
+    const QRect r = rect();
+    const bool down = isDown() || isChecked();
+    painter.fillRect(r, fill);
+
+    // Classic raised edge: light top-left, black outer and shadow inner
+    // bottom-right; a pressed button shows a plain dark outline.
+    const QColor light = fill.lighter(150);
+    const QColor shadow = fill.darker(160);
+    const int x0 = r.left(), y0 = r.top(), x1 = r.right(), y1 = r.bottom();
+    if (down) {
+        painter.setPen(Qt::black);
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.setPen(shadow);
+        painter.drawRect(r.adjusted(1, 1, -2, -2));
+    } else {
+        painter.setPen(light);
+        painter.drawLine(x0, y0, x1 - 1, y0);
+        painter.drawLine(x0, y0, x0, y1 - 1);
+        painter.setPen(Qt::black);
+        painter.drawLine(x0, y1, x1, y1);
+        painter.drawLine(x1, y0, x1, y1);
+        painter.setPen(shadow);
+        painter.drawLine(x0 + 1, y1 - 1, x1 - 1, y1 - 1);
+        painter.drawLine(x1 - 1, y0 + 1, x1 - 1, y1 - 1);
+    }
+
+    QRect area = r.adjusted(3, 2, -3, -2);
+    if (down)
+        area.translate(1, 1);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.setFont(font());
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = r.adjusted(4, 4, -4, -4);
+        focus.backgroundColor = fill;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPushButton>
+
+// A push button whose caption wraps onto several lines when it is wider than
+// the button, as on the controller's forms. A button given a fill is drawn
+// flat in exactly that colour with a raised 3D edge (sunken while pressed),
+// whatever the style; one without keeps the style's look.
+class FilledButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit FilledButton(const QString& caption, QWidget* parent = nullptr);
+
+    // Fills the button with `background` and writes its caption in `text`.
+    void setFill(const QColor& background, const QColor& text);
+    bool hasFill() const { return filled_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintFilled(QPainter& painter);
+
+    bool filled_ = false;
+};

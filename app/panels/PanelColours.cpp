@@ -1,0 +1,63 @@
+#include "app/panels/PanelColours.h"
+
+#include <QFont>
+
+namespace panels {
+
+namespace {
+
+// Windows system colour indices the forms use, taken from the desktop
+// palette so that a dark or high-contrast theme is followed:
+//   0  COLOR_SCROLLBAR      -> QPalette::Button, text ButtonText (Qt's
+//                              styles paint a scroll bar's trough in the
+//                              button colour)
+//  10  COLOR_ACTIVEBORDER   -> QPalette::Window a shade darker (darker(112)),
+//                              text WindowText
+//  11  COLOR_INACTIVEBORDER -> QPalette::Window a shade lighter (lighter(104)),
+//                              text WindowText
+// Any other index falls back on Window / WindowText.
+ColourPair systemPair(int index, const QPalette& desktop)
+{
+    switch (index) {
+    case 0:
+        return {desktop.color(QPalette::Button), desktop.color(QPalette::ButtonText)};
+    case 10:
+        return {desktop.color(QPalette::Window).darker(112), desktop.color(QPalette::WindowText)};
+    case 11:
+        return {desktop.color(QPalette::Window).lighter(104), desktop.color(QPalette::WindowText)};
+    default:
+        return {desktop.color(QPalette::Window), desktop.color(QPalette::WindowText)};
+    }
+}
+
+} // namespace
+
+ColourPair resolveColour(const Colour& colour, const QPalette& desktop)
+{
+    switch (colour.source) {
+    case Colour::Source::Rgb: {
+        const QColor background(colour.red, colour.green, colour.blue);
+        // Every colour the forms give is light: black text reads on all of
+        // them, whatever the desktop theme.
+        return {background, background.lightness() >= 110 ? QColor(Qt::black) : QColor(Qt::white)};
+    }
+    case Colour::Source::System:
+        return systemPair(colour.systemIndex, desktop);
+    case Colour::Source::None:
+        break;
+    }
+    return {desktop.color(QPalette::Window), desktop.color(QPalette::WindowText)};
+}
+
+QFont formFont(const char* family, double points, bool bold)
+{
+    // Where the form sets no font the control gets "MS Sans Serif" (mapped to
+    // an installed sans serif by the application's font substitution), at
+    // 9.75 pt unless the table gives a size.
+    QFont font(QString::fromUtf8(family ? family : "MS Sans Serif"));
+    font.setPointSizeF(points > 0 ? points : 9.75);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace panels

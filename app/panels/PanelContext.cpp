@@ -1,0 +1,52 @@
+#include "app/panels/PanelContext.h"
+
+#include "app/panels/ServerSettingsUpload.h"
+#include "commands/CommandSink.h"
+#include "serial/Windows1252.h"
+
+PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
+                           MSComm1& comm, ServerSettingsUpload& upload)
+    : sink(sink), optionCode(optionCode), prompts(prompts), comm(comm), upload(upload)
+{
+}
+
+bool PanelContext::mayPress() const
+{
+    return !upload.running();
+}
+
+void PanelContext::deliver(const commands::Command& command)
+{
+    if (mayPress())
+        commands::deliver(sink, command);
+}
+
+void PanelContext::deliver(const commands::Outcome& outcome)
+{
+    if (mayPress())
+        commands::deliver(sink, outcome);
+}
+
+void PanelContext::deliver(const std::optional<commands::Command>& command)
+{
+    if (command)
+        deliver(*command);
+}
+
+void PanelContext::deliver(const commands::OptionCommand& command)
+{
+    if (!mayPress())
+        return;
+    optionCode = command.optionCode;
+    commands::deliver(sink, command.command);
+}
+
+std::string toBytes(const QString& text)
+{
+    return Windows1252::encode(text).toStdString();
+}
+
+QString fromBytes(const std::string& bytes)
+{
+    return Windows1252::decode(QByteArray::fromStdString(bytes));
+}

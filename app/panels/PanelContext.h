@@ -1,0 +1,43 @@
+#pragma once
+
+#include "commands/Command.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+class MSComm1;
+class Prompts;
+class QWidget;
+class ServerSettingsUpload;
+namespace commands { class CommandSink; }
+
+// What the command buttons of every panel work with: where a press delivers,
+// the window's OptionCode, the boxes, the port (for the upload only) and the
+// upload, while which nothing else is sent.
+class PanelContext {
+public:
+    PanelContext(commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
+                 MSComm1& comm, ServerSettingsUpload& upload);
+
+    commands::CommandSink& sink;
+    std::string& optionCode;
+    Prompts& prompts;
+    MSComm1& comm;
+    ServerSettingsUpload& upload;
+
+    // False while the server settings upload runs: a press then does nothing.
+    bool mayPress() const;
+
+    // The handler's delivery steps (send, then show the SMS text).
+    void deliver(const commands::Command& command);
+    void deliver(const commands::Outcome& outcome);
+    void deliver(const std::optional<commands::Command>& command);
+    // Stores the new option code, then delivers.
+    void deliver(const commands::OptionCommand& command);
+};
+
+// Widget text as the bytes a builder takes (Windows-1252), and back.
+std::string toBytes(const QString& text);
+QString fromBytes(const std::string& bytes);

@@ -1,0 +1,108 @@
+#include "app/panels/ServerSettingsUpload.h"
+
+#include "commands/CommandSink.h"
+#include "serial/MSComm1.h"
+#include "serial/Prompts.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <QWidget>
+
+ServerSettingsUpload::ServerSettingsUpload(commands::CommandSink& sink, Prompts& prompts,
+                                           MSComm1& comm, QWidget* window, QObject* parent)
+    : QObject(parent), sink_(sink), prompts_(prompts), comm_(comm), window_(window)
+{
+}
+
+ServerSettingsUpload::~ServerSettingsUpload()
+{
+    closeProgress();
+}
+
+void ServerSettingsUpload::run(const commands::ServerSettings& settings)
+{
+    if (running_ || !comm_.PortOpen())
+        return;
+
+    const auto built = commands::serverSettingsUpload(settings);
+    if (const auto* refusal = std::get_if<commands::Refusal>(&built)) {
+        sink_.ShowRefusal(refusal->message);
+        return;
+    }
+    const commands::ServerUpload& upload = std::get<commands::ServerUpload>(built);
+
+    running_ = true;
+    sink_.ShowSmsText(upload.sms);
+    const int blocks = int(upload.blocks.size());
+    for (int i = 0; i < blocks; ++i) {
+        showProgress(i + 1, blocks);
+        const commands::UploadBlock& block = upload.blocks[size_t(i)];
+        bool written = write(QByteArray::fromStdString(block.text));
+        for (int cr = 0; written && cr < block.carriageReturns; ++cr)
+            written = write(QByteArray(1, '\r'));
+        if (!written) {
+            stop(QStringLiteral("durante il blocco %1 di %2").arg(i + 1).arg(blocks), true);
+            return;
+        }
+        if (i + 1 < blocks) {
+            prompts_.pause(kPauseMs);
+            if (!comm_.PortOpen()) {
+                stop(QStringLiteral("prima del blocco %1 di %2").arg(i + 2).arg(blocks), false);
+                return;
+            }
+        }
+    }
+    // Clicks and keys that came in meanwhile reach the window while the
+    // progress box still blocks it, and so are dropped.
+    QCoreApplication::processEvents();
+    closeProgress();
+    running_ = false;
+}
+
+bool ServerSettingsUpload::write(const QByteArray& bytes)
+{
+    return comm_.setOutput(bytes);
+}
+
+void ServerSettingsUpload::showProgress(int block, int blocks)
+{
+    if (!window_)
+        return;
+    if (!progress_) {
+        progress_ = new QProgressDialog(window_->window());
+        progress_->setObjectName(QStringLiteral("serverUploadProgress"));
+        progress_->setWindowTitle(QStringLiteral("Zarno on line program"));
+        progress_->setWindowModality(Qt::WindowModal);
+        progress_->setCancelButton(nullptr);
+        progress_->setAutoClose(false);
+        progress_->setAutoReset(false);
+        progress_->setMinimumDuration(0);
+        progress_->setRange(0, blocks);
+    }
+    progress_->setLabelText(QStringLiteral("Invio dati al server: blocco %1 di %2").arg(block).arg(blocks));
+    progress_->setValue(block - 1);
+    progress_->show();
+}
+
+void ServerSettingsUpload::closeProgress()
+{
+    if (!progress_)
+        return;
+    // Not in the box's own call stack: it can go at once.
+    delete progress_;
+    progress_ = nullptr;
+}
+
+void ServerSettingsUpload::stop(const QString& where, bool writeFailed)
+{
+    QCoreApplication::processEvents();
+    closeProgress();
+    running_ = false;
+    QString text = QStringLiteral("Invio dati al server interrotto %1: la porta seriale non è più "
+                                  "aperta. Riaprire la porta e ripetere l'invio.")
+                       .arg(where);
+    const QString reason = comm_.errorDescription();
+    if (writeFailed && !reason.isEmpty())
+        text += QLatin1Char('\n') + reason;
+    prompts_.warning(text);
+}

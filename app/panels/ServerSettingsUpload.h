@@ -1,0 +1,48 @@
+#pragma once
+
+#include "commands/WebCommands.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class MSComm1;
+class Prompts;
+class QProgressDialog;
+class QWidget;
+namespace commands { class CommandSink; }
+
+// The paced upload of the web server settings: "PJ" and the blocks G1 to G6
+// written straight to the port, one second apart. While it runs a modal
+// progress box covers the window, which keeps repainting; nothing else can be
+// sent. It stops with a warning as soon as the port is found closed.
+class ServerSettingsUpload : public QObject {
+    Q_OBJECT
+public:
+    ServerSettingsUpload(commands::CommandSink& sink, Prompts& prompts, MSComm1& comm,
+                         QWidget* window, QObject* parent = nullptr);
+    ~ServerSettingsUpload() override;
+
+    // Runs the whole upload and returns when it has ended. Nothing at all
+    // happens while the port is closed or another upload runs.
+    void run(const commands::ServerSettings& settings);
+
+    bool running() const { return running_; }
+
+    // The pause after each write but the last.
+    static constexpr int kPauseMs = 1000;
+
+private:
+    bool write(const QByteArray& bytes);
+    void showProgress(int block, int blocks);
+    void closeProgress();
+    // Ends a broken upload: `where` tells the block it broke at.
+    void stop(const QString& where, bool writeFailed);
+
+    commands::CommandSink& sink_;
+    Prompts& prompts_;
+    MSComm1& comm_;
+    QPointer<QWidget> window_;
+    QProgressDialog* progress_ = nullptr;
+    bool running_ = false;
+};

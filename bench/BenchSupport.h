@@ -1,0 +1,218 @@
+#pragma once
+
+// Shared pieces of the benchmark programs: a private settings folder, a pty
+// standing in for the controller, prompts that never block, CPU and memory
+// readings and simple statistics. Header only: each bench_*.cpp is its own
+// program.
+
+#include "serial/Prompts.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QEventLoop>
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <pty.h>
+#include <string>
+#include <sys/resource.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace bench {
+
+// Offscreen unless a display is there. Must run before the QApplication.
+inline void chooseDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A settings folder of this run only, removed at exit. Must run before the
+// first QSettings is made (QSettings fixes its paths at first use).
+inline void privateSettingsFolder()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zarno-bench-XXXXXX");
+    qputenv("XDG_CONFIG_HOME", dir->path().toLocal8Bit());
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QDir(dir->path()).mkdir("runtime");
+        QFile::setPermissions(dir->path() + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (dir->path() + "/runtime").toLocal8Bit());
+    }
+}
+
+// Makes the console's Com1 the given device.
+inline void mapCom1(const QString& device)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Zarno", "Zarno on line program");
+    store.setValue("Ports/Com1", device);
+    store.sync();
+}
+
+// A pty: the console opens devicePath(), the benchmark uses the master.
+class Pty {
+public:
+    Pty()
+    {
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
+            std::fprintf(stderr, "openpty: %s\n", std::strerror(errno));
+            std::exit(1);
+        }
+        termios tio{};
+        tcgetattr(slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(slave, TCSANOW, &tio);
+        ::close(slave);
+        path_ = QString::fromLocal8Bit(name);
+    }
+    ~Pty() { ::close(master_); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    int master() const { return master_; }
+    QString devicePath() const { return path_; }
+    void setBlocking(bool blocking)
+    {
+        const int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+    }
+
+private:
+    int master_ = -1;
+    QString path_;
+};
+
+// Prompts that never block: boxes are printed on stderr and answered OK.
+// With realPauses, pause() waits as the console's own prompts do (a local
+// event loop ended by a precise timer); otherwise it returns at once.
+class BenchPrompts : public Prompts {
+public:
+    explicit BenchPrompts(bool realPauses = false) : realPauses_(realPauses) {}
+
+    void warning(const QString& text) override { box("warning", text); }
+    void message(const QString& text) override { box("message", text); }
+    Answer okCancel(const QString& text, const QString&) override
+    {
+        box("okCancel", text);
+        return Answer::Ok;
+    }
+    void information(const QString& text, const QString&) override { box("information", text); }
+    void beep() override { ++beeps; }
+    void pause(int milliseconds) override
+    {
+        ++pauses;
+        if (!realPauses_)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    int boxes = 0;
+    int beeps = 0;
+    int pauses = 0;
+
+private:
+    void box(const char* kind, const QString& text)
+    {
+        ++boxes;
+        std::fprintf(stderr, "[box %s] %s\n", kind, qPrintable(text));
+    }
+    bool realPauses_;
+};
+
+// The first three fields of /proc/loadavg: other work on the machine skews
+// every timing, so each benchmark prints it with its figures.
+inline std::string loadAverage()
+{
+    char buf[128] = {};
+    FILE* f = std::fopen("/proc/loadavg", "r");
+    if (!f)
+        return "?";
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::string all(buf, n);
+    size_t end = 0;
+    for (int i = 0; i < 3 && end != std::string::npos; ++i)
+        end = all.find(' ', end + 1);
+    return all.substr(0, end);
+}
+
+inline double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// User and system CPU time of this process (all its threads), in seconds.
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+    double total() const { return user + system; }
+    CpuTime operator-(const CpuTime& o) const { return {user - o.user, system - o.system}; }
+};
+
+inline CpuTime cpuTime()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return {double(ru.ru_utime.tv_sec) + double(ru.ru_utime.tv_usec) * 1e-6,
+            double(ru.ru_stime.tv_sec) + double(ru.ru_stime.tv_usec) * 1e-6};
+}
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"), -1 if missing.
+inline long statusKb(const char* field)
+{
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long value = -1;
+    const size_t len = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, len) == 0 && line[len] == ':') {
+            value = std::strtol(line + len + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+// The q-quantile (0..1) by nearest rank; 0 for no values.
+inline double quantile(std::vector<double> values, double q)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t rank = size_t(std::clamp(q, 0.0, 1.0) * double(values.size() - 1) + 0.5);
+    return values[std::min(rank, values.size() - 1)];
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+} // namespace bench

@@ -1,0 +1,36 @@
+// The console started as its own program starts it, ending as soon as the main
+// window has been shown; run by bench_startup. Besides "shown_ms" it prints
+// when each startup step ended ("step_<name>_ms"), for the breakdown.
+
+#include "StartupProbe.h"
+
+#include "app/Startup.h"
+#include "app/frmTerminal.h"
+
+#include <QApplication>
+
+namespace {
+
+void mark(const char* step)
+{
+    std::printf("step_%s_ms=%.3f\n", step, bench::msSinceStart());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    mark("main");
+    if (!displayAvailable())
+        return 1;
+    QApplication app(argc, argv);
+    mark("application");
+    prepareApplication(app);
+    mark("prepare");
+    frmTerminal window;
+    mark("window");
+    window.show();
+    mark("show");
+    bench::reportFirstExpose(window);
+    return app.exec();
+}

@@ -1,0 +1,453 @@
+#include "serial/MSComm1.h"
+
+#include "serial/LineMonitor.h"
+#include "serial/PortDirectory.h"
+
+#include <QSerialPort>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+QSerialPort::DataBits dataBitsOf(const SerialSettings& settings)
+{
+    switch (settings.dataBits()) {
+    case 5: return QSerialPort::Data5;
+    case 6: return QSerialPort::Data6;
+    case 7: return QSerialPort::Data7;
+    default: return QSerialPort::Data8;
+    }
+}
+
+QSerialPort::Parity parityOf(const SerialSettings& settings)
+{
+    switch (settings.parity()) {
+    case 'e': return QSerialPort::EvenParity;
+    case 'o': return QSerialPort::OddParity;
+    case 'm': return QSerialPort::MarkParity;
+    case 's': return QSerialPort::SpaceParity;
+    default: return QSerialPort::NoParity;
+    }
+}
+
+QSerialPort::StopBits stopBitsOf(const SerialSettings& settings)
+{
+    switch (settings.stopBits()) {
+    case SerialSettings::StopBits::Two:
+        return QSerialPort::TwoStop;
+    case SerialSettings::StopBits::OneAndHalf:
+#ifdef Q_OS_WIN
+        return QSerialPort::OneAndHalfStop;
+#else
+        // termios has no 1.5: a UART sending 5-bit words times the second
+        // stop bit as a half one.
+        return QSerialPort::TwoStop;
+#endif
+    case SerialSettings::StopBits::One:
+        break;
+    }
+    return QSerialPort::OneStop;
+}
+
+QSerialPort::FlowControl flowControlOf(int handshaking)
+{
+    switch (handshaking) {
+    case 1: return QSerialPort::SoftwareControl;
+    case 2:
+    case 3: return QSerialPort::HardwareControl;
+    default: return QSerialPort::NoFlowControl;
+    }
+}
+
+QString flowName(int handshaking)
+{
+    switch (handshaking) {
+    case 1: return QStringLiteral("XON/XOFF");
+    case 2: return QStringLiteral("RTS/CTS");
+    case 3: return QStringLiteral("XON/XOFF con RTS/CTS");
+    default: return QStringLiteral("nessuno");
+    }
+}
+
+// True when the device refuses us for lack of rights (rather than being busy).
+bool accessDenied(const QString& device)
+{
+#ifdef Q_OS_UNIX
+    if (::faccessat(AT_FDCWD, device.toLocal8Bit().constData(), R_OK | W_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM;
+#else
+    Q_UNUSED(device);
+    return false;
+#endif
+}
+
+} // namespace
+
+MSComm1::MSComm1(QObject* parent)
+    : QObject(parent)
+    , port_(new QSerialPort(this))
+    , monitor_(new LineMonitor(this))
+{
+    connect(port_, &QSerialPort::readyRead, this, [this] { raise(EvReceive); });
+    connect(port_, &QSerialPort::errorOccurred, this,
+            [this](QSerialPort::SerialPortError error) { onPortError(error); });
+    connect(monitor_, &LineMonitor::lineEvent, this, [this](int code) { raise(code); });
+    connect(monitor_, &LineMonitor::hungUp, this, [this] {
+        if (port_->isOpen())
+            loseDevice(true);
+    });
+}
+
+MSComm1::~MSComm1()
+{
+    monitor_->stop();
+    if (port_->isOpen())
+        port_->close();
+}
+
+bool MSComm1::PortOpen() const
+{
+    return port_->isOpen();
+}
+
+bool MSComm1::setPortOpen(bool open)
+{
+    if (open)
+        return openPort();
+    monitor_->stop();
+    if (port_->isOpen())
+        port_->close();
+    return true;
+}
+
+bool MSComm1::setOutput(const QByteArray& bytes)
+{
+    if (!port_->isOpen())
+        return fail(portLabel() + QStringLiteral(": impossibile inviare, la porta è chiusa."));
+    if (bytes.isEmpty())
+        return true;
+    if (port_->write(bytes) != bytes.size()) {
+        return fail(portLabel(openDevice_)
+                    + QStringLiteral(": invio non riuscito (%1).").arg(port_->errorString()));
+    }
+    // QSerialPort writes only when the event loop runs again; push it now.
+    port_->flush();
+    // A device found gone while pushing has been closed, its loss described.
+    return port_->isOpen();
+}
+
+QByteArray MSComm1::Input()
+{
+    return port_->isOpen() ? port_->readAll() : QByteArray();
+}
+
+int MSComm1::CommEvent() const
+{
+    return commEvent_;
+}
+
+int MSComm1::CommPort() const
+{
+    return commPort_;
+}
+
+bool MSComm1::setCommPort(int port)
+{
+    if (port < 1 || port > 32767) {
+        return fail(QStringLiteral("Porta Com%1: numero di porta non valido (ammessi da 1 a 32767).").arg(port));
+    }
+    if (port == commPort_)
+        return true;
+    if (port_->isOpen()) {
+        return fail(portLabel(openDevice_)
+                    + QStringLiteral(": impossibile passare alla porta Com%1 mentre la porta è aperta; "
+                                     "chiudere prima la porta.")
+                          .arg(port));
+    }
+    commPort_ = port;
+    return true;
+}
+
+QString MSComm1::Settings() const
+{
+    return settings_.toString();
+}
+
+bool MSComm1::setSettings(const QString& settings)
+{
+    QString reason;
+    const std::optional<SerialSettings> parsed = SerialSettings::parse(settings, &reason);
+    if (!parsed) {
+        return fail(portLabel() + QStringLiteral(": impostazioni \"%1\" non valide: %2.").arg(settings, reason));
+    }
+    settings_ = *parsed;
+    if (!port_->isOpen())
+        return true;
+
+    const QString unsupported = settings_.unsupportedReason();
+    if (!unsupported.isEmpty()) {
+        return fail(portLabel(openDevice_)
+                    + QStringLiteral(": impostazioni \"%1\" non applicabili: %2.").arg(settings_.toString(), unsupported));
+    }
+    if (!applyLine(settings_, &reason)) {
+        applyLine(lineInForce_, nullptr);
+        return fail(portLabel(openDevice_)
+                    + QStringLiteral(": il dispositivo non accetta le impostazioni \"%1\" (%2).")
+                          .arg(settings_.toString(), reason));
+    }
+    lineInForce_ = settings_;
+    return true;
+}
+
+int MSComm1::Handshaking() const
+{
+    return handshaking_;
+}
+
+bool MSComm1::setHandshaking(int handshaking)
+{
+    if (handshaking < 0 || handshaking > 3) {
+        return fail(portLabel()
+                    + QStringLiteral(": controllo di flusso %1 non valido (ammessi 0 nessuno, 1 XON/XOFF, "
+                                     "2 RTS, 3 XON/XOFF e RTS).")
+                          .arg(handshaking));
+    }
+    handshaking_ = handshaking;
+    if (!port_->isOpen())
+        return true;
+
+    QString reason;
+    if (!applyFlow(handshaking_, &reason)) {
+        applyFlow(flowInForce_, nullptr);
+        return fail(portLabel(openDevice_)
+                    + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
+                          .arg(flowName(handshaking_), reason));
+    }
+    flowInForce_ = handshaking_;
+    return true;
+}
+
+QString MSComm1::errorDescription() const
+{
+    return error_;
+}
+
+QString MSComm1::devicePath() const
+{
+    return PortDirectory::devicePath(commPort_);
+}
+
+bool MSComm1::fail(const QString& description)
+{
+    error_ = description;
+    return false;
+}
+
+QString MSComm1::portLabel(const QString& device) const
+{
+    QString label = QStringLiteral("Porta Com%1").arg(commPort_);
+    if (!device.isEmpty())
+        label += QStringLiteral(" (%1)").arg(device);
+    return label;
+}
+
+bool MSComm1::openPort()
+{
+    if (port_->isOpen())
+        return true;
+
+    const QString device = devicePath();
+    if (device.isEmpty())
+        return fail(portLabel() + QStringLiteral(": nessun dispositivo seriale corrisponde a questo numero di porta."));
+
+    const QString unsupported = settings_.unsupportedReason();
+    if (!unsupported.isEmpty()) {
+        return fail(portLabel(device)
+                    + QStringLiteral(": impossibile aprire la porta con le impostazioni \"%1\": %2.")
+                          .arg(settings_.toString(), unsupported));
+    }
+
+    // While closed these only record what open() applies.
+    port_->setPortName(device);
+    applyLine(settings_, nullptr);
+    applyFlow(handshaking_, nullptr);
+
+    ++configuring_;
+    const bool opened = port_->open(QIODevice::ReadWrite);
+    --configuring_;
+    if (!opened)
+        return fail(openFailure(device));
+
+    QString reason;
+    if (handshaking_ == 3 && !applyXonXoffWithRtsCts(&reason)) {
+        port_->close();
+        return fail(portLabel(device)
+                    + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
+                          .arg(flowName(3), reason));
+    }
+
+    openDevice_ = device;
+    lineInForce_ = settings_;
+    flowInForce_ = handshaking_;
+    monitor_->start(port_->handle());
+    return true;
+}
+
+QString MSComm1::openFailure(const QString& device) const
+{
+    QString what;
+    QString note;
+    switch (port_->error()) {
+    case QSerialPort::DeviceNotFoundError:
+        what = QStringLiteral("il dispositivo non esiste");
+        break;
+    case QSerialPort::PermissionError:
+        if (accessDenied(device)) {
+            what = QStringLiteral("accesso negato");
+#ifdef Q_OS_LINUX
+            note = QStringLiteral(" Per usare le porte seriali l'utente deve appartenere al gruppo dialout.");
+#endif
+        } else {
+            what = QStringLiteral("la porta è già in uso");
+        }
+        break;
+    case QSerialPort::UnsupportedOperationError:
+        what = QStringLiteral("il dispositivo non accetta le impostazioni \"%1\" con controllo di flusso %2")
+                   .arg(settings_.toString(), flowName(handshaking_));
+        break;
+    default:
+        what = QStringLiteral("apertura non riuscita");
+        break;
+    }
+    return portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1 (%2).").arg(what, port_->errorString())
+        + note;
+}
+
+bool MSComm1::applyLine(const SerialSettings& settings, QString* reason)
+{
+    ++configuring_;
+    const bool ok = port_->setBaudRate(settings.speed())
+        && port_->setDataBits(dataBitsOf(settings))
+        && port_->setParity(parityOf(settings))
+        && port_->setStopBits(stopBitsOf(settings));
+    --configuring_;
+    if (!ok && reason)
+        *reason = port_->errorString();
+    return ok;
+}
+
+bool MSComm1::applyFlow(int handshaking, QString* reason)
+{
+    ++configuring_;
+    const bool ok = port_->setFlowControl(flowControlOf(handshaking));
+    --configuring_;
+    if (!ok) {
+        if (reason)
+            *reason = port_->errorString();
+        return false;
+    }
+    if (handshaking == 3 && port_->isOpen())
+        return applyXonXoffWithRtsCts(reason);
+    return true;
+}
+
+bool MSComm1::applyXonXoffWithRtsCts(QString* reason)
+{
+#ifdef Q_OS_UNIX
+    const int fd = port_->handle();
+    termios tio{};
+    bool ok = ::tcgetattr(fd, &tio) == 0;
+    if (ok) {
+        tio.c_iflag |= IXON | IXOFF;
+        tio.c_iflag &= ~IXANY;
+        tio.c_cflag |= CRTSCTS;
+        ok = ::tcsetattr(fd, TCSANOW, &tio) == 0;
+    }
+    if (!ok) {
+        if (reason)
+            *reason = qt_error_string(errno);
+        return false;
+    }
+    // tcsetattr succeeds when any part of the change took: check the result.
+    termios now{};
+    if (::tcgetattr(fd, &now) != 0 || (now.c_iflag & (IXON | IXOFF)) != (IXON | IXOFF)
+        || !(now.c_cflag & CRTSCTS)) {
+        if (reason)
+            *reason = QStringLiteral("impostazione ignorata dal dispositivo");
+        return false;
+    }
+    return true;
+#elif defined(Q_OS_WIN)
+    const HANDLE handle = port_->handle();
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    bool ok = ::GetCommState(handle, &dcb);
+    if (ok) {
+        dcb.fOutX = TRUE;
+        dcb.fInX = TRUE;
+        dcb.fOutxCtsFlow = TRUE;
+        dcb.fRtsControl = RTS_CONTROL_HANDSHAKE;
+        ok = ::SetCommState(handle, &dcb);
+    }
+    if (!ok && reason)
+        *reason = qt_error_string(static_cast<int>(::GetLastError()));
+    return ok;
+#else
+    if (reason)
+        *reason = QStringLiteral("non gestito su questo sistema");
+    return false;
+#endif
+}
+
+void MSComm1::onPortError(int error)
+{
+    if (error == QSerialPort::NoError || configuring_ > 0 || !port_->isOpen())
+        return;
+    // A hung-up device makes every read fail at once and for ever: close at
+    // the first failure, before anything else can run.
+    if (error == QSerialPort::ReadError) {
+        loseDevice(deviceHungUp());
+    } else if ((error == QSerialPort::ResourceError || error == QSerialPort::WriteError) && deviceHungUp()) {
+        loseDevice(true);
+    }
+}
+
+bool MSComm1::deviceHungUp() const
+{
+#ifdef Q_OS_UNIX
+    pollfd p{port_->handle(), 0, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL));
+#else
+    return false;
+#endif
+}
+
+void MSComm1::loseDevice(bool hungUp)
+{
+    const QString description = hungUp
+        ? portLabel(openDevice_)
+            + QStringLiteral(": il dispositivo è stato scollegato o ha chiuso la linea; la porta è stata chiusa.")
+        : portLabel(openDevice_)
+            + QStringLiteral(": errore di lettura dal dispositivo (%1); la porta è stata chiusa.").arg(port_->errorString());
+    monitor_->stop();
+    port_->close();
+    error_ = description;
+    QMetaObject::invokeMethod(
+        this, [this, description] { emit deviceLost(description); }, Qt::QueuedConnection);
+}
+
+void MSComm1::raise(int code)
+{
+    commEvent_ = code;
+    emit OnComm();
+}

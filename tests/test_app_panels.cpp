@@ -1,0 +1,398 @@
+// The panels, their buttons and their handlers, driven through the widgets.
+
+#include "test_app_panels_fixture.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
+
+namespace {
+
+const QStringList kPanelOrder{"setting", "sdcard", "messag", "webcam", "main",
+                              "pagina_web", "internet", "utenti", "allarmi", "impostazioni"};
+
+struct Press {
+    const char* button;
+    std::string text;
+    std::string sms;
+};
+
+// Every command button at the state after start, with the texts it delivers.
+const std::vector<Press>& pressesAtStart()
+{
+    static const std::vector<Press> presses{
+        // impostazioni
+        {"Command29", "PK####", "Solo da PC"},
+        {"Command20", "P###S9", "Solo da Seriale PC"},
+        {"Command31", "PV", "C##H9"},
+        {"Command26", "P####5", "C###5"},
+        {"Command30", "P##0V9", "C#0V9"},
+        {"Command23", "P##D09", "C#D09"},
+        {"Command22", "PIN123", "IN123       "},
+        {"Command4", "P###)9", "C##)9"},
+        // utenti
+        {"Command9", "P###F1", "Solo da PC"},
+        {"Command10", "P###11", "Solo da PC"},
+        {"Command14", "P###21", "Solo da PC"},
+        {"Command17", "P###31", "Solo da PC"},
+        {"Command21", "P###41", "Solo da Seriale PC"},
+        {"Command24", "P####*", "C###*       "},
+        {"Command16", "P#####", "C####       "},
+        {"Command32_1", "PW13331234567", "W13331234567"},
+        {"Command36", "PR13331234567", "R13331234567"},
+        {"Command35_0", "PS", "S"},
+        {"Command34", "PC", "C"},
+        // allarmi
+        {"Command8", "P##476", "C#476"},
+        {"Command6", "P##157", "C#157"},
+        {"Command18", "P##105", "C#105"},
+        {"Command19", "P##152", "C#152"},
+        // pagina_web
+        {"Command37", "P##5K9", "C#5K9"},
+        {"Command27", std::string("PU\x09\x11") + "1", "U9A#########"},
+        {"Command1", "P##5M3", "C#5M3"},
+        // internet
+        {"Command100_1", "PG", "G###########"},
+        {"Command99_0", "PC#1N9", "C#1N9"},
+        // webcam
+        {"Command11", "P##2R9", "C#2R9"},
+        {"Command39", "P##>C9", "C#>C9"},
+        {"Command28", "P##1M9", "C#1M9"},
+        {"Command40", "P+", "G###########"},
+        {"Command5", "P###T9", "Comando non in SMS"},
+        // sdcard
+        {"Command46", "P##1H3", "C#1H3"},
+        {"Command87_0", "PST", "SOLO DA PC   "},
+        {"Command86", "P###X3", "C##X3"},
+        {"Command47", "P##0Q3", "C#0Q3"},
+        // messag
+        {"Command44", "PZ00100000###", "Z00100000###"},
+        // setting
+        {"Command48", "P##0A9", "C#0A9"},
+        {"Command49", "P##1E3", "?1##########"},
+        {"Command38", "P##1L9", "C#1L9"},
+        {"Command83_1", "PPQ00########", "PQ00#########"},
+        {"Command88_1", "P###X9", "C##X9"},
+        {"Command56", "P###Q9", "C##Q9"},
+        {"Command89_0", "P###44", "C##44"},
+    };
+    return presses;
+}
+
+class PanelsTest : public PanelsFixture {};
+
+TEST_F(PanelsTest, EveryButtonDeliversItsTextsAtStart)
+{
+    for (const Press& press : pressesAtStart()) {
+        SCOPED_TRACE(press.button);
+        sink.sent.clear();
+        sink.shown.clear();
+        click(QString::fromLatin1(press.button));
+        EXPECT_EQ(sink.sent, std::vector<std::string>{press.text});
+        EXPECT_EQ(sink.shown, std::vector<std::string>{press.sms});
+        EXPECT_TRUE(sink.refusals.empty());
+    }
+}
+
+TEST_F(PanelsTest, EveryPanelButtonIsWiredExceptTheOneWithoutAction)
+{
+    // Buttons not in the table: the clock (time-dependent), the upload (port
+    // closed here) and Command15_1, which has no action.
+    QStringList covered{"Command25_1", "Command105_1", "Command15_1"};
+    for (const Press& press : pressesAtStart())
+        covered << QString::fromLatin1(press.button);
+    int buttons = 0;
+    for (const QString& panel : kPanelOrder)
+        for (auto* button : panels->panel(panel)->findChildren<QPushButton*>()) {
+            ++buttons;
+            EXPECT_TRUE(covered.contains(button->objectName())) << button->objectName().toStdString();
+        }
+    EXPECT_EQ(buttons, covered.size());
+
+    click("Command15_1");
+    click("Command105_1");
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+TEST_F(PanelsTest, ClockSettingSendsThePcTimeAndDate)
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    click("Command25_1");
+    const QDateTime after = QDateTime::currentDateTime();
+    ASSERT_EQ(sink.sent.size(), 1u);
+    const auto expected = [](const QDateTime& t) {
+        return t.toString(QStringLiteral("HHmmddMMyy")).toStdString();
+    };
+    const std::string digits = sink.sent[0].substr(2);
+    EXPECT_TRUE(digits == expected(before) || digits == expected(after)) << sink.sent[0];
+    EXPECT_EQ(sink.sent[0], "PO" + digits);
+    EXPECT_EQ(sink.shown, std::vector<std::string>{"O" + digits + "#"});
+}
+
+TEST_F(PanelsTest, StartStateShowsOnlyTheStartPicture)
+{
+    QStringList children;
+    for (QObject* child : window.children())
+        if (kPanelOrder.contains(child->objectName()))
+            children << child->objectName();
+    EXPECT_EQ(children, kPanelOrder);
+    for (const QString& name : kPanelOrder) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_NE(panels->panel(name), nullptr);
+        EXPECT_EQ(panels->panel(name)->isHidden(), name != "main");
+        EXPECT_EQ(panels->panel(name)->geometry(), twipsRect(120, 1560, 6495, 4215));
+    }
+    auto* picture = qobject_cast<QLabel*>(panels->panel("main"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(430, 254));
+}
+
+TEST_F(PanelsTest, CaptionsOfGroupBoxPanels)
+{
+    const std::vector<std::pair<QString, QString>> captions{
+        {"setting", "Impostazioni di servizio"},
+        {"sdcard", "Impostazione acquisizione dati su SD CARD"},
+        {"webcam", "Impostazione Webcam"},
+        {"pagina_web", "Impostazione aggiornamento pagina web"},
+        {"utenti", "Gestione accesso utenti messaggio vocale e allarmi vento"},
+        {"impostazioni", "Impostazioni varie"},
+    };
+    for (const auto& [name, caption] : captions) {
+        auto* box = qobject_cast<QGroupBox*>(panels->panel(name));
+        ASSERT_NE(box, nullptr) << name.toStdString();
+        EXPECT_EQ(box->title(), caption);
+        EXPECT_EQ(box->font().family(), "Times New Roman");
+        EXPECT_DOUBLE_EQ(box->font().pointSizeF(), 11.25);
+    }
+    for (const QString& name : {"messag", "internet", "allarmi"})
+        EXPECT_EQ(qobject_cast<QGroupBox*>(panels->panel(name)), nullptr) << name.toStdString();
+}
+
+TEST_F(PanelsTest, SelectorButtonsShowTheirPanelAndHideAllOthers)
+{
+    const std::vector<std::tuple<QString, QString, QString, QRect>> selectors{
+        {"Command12", "Impostazioni", "impostazioni", twipsRect(120, 840, 1575, 375)},
+        {"Command2_1", "Server", "internet", twipsRect(1680, 840, 1575, 375)},
+        {"Command3", "Utenti", "utenti", twipsRect(3240, 840, 1575, 375)},
+        {"Command43", "SD CARD", "sdcard", twipsRect(4800, 840, 1575, 375)},
+        {"Command41", "Messaggio", "messag", twipsRect(120, 1200, 1575, 375)},
+        {"Command98_0", "Pagina Web", "pagina_web", twipsRect(1680, 1200, 1575, 375)},
+        {"Command13", "Allarmi", "allarmi", twipsRect(3240, 1200, 1575, 375)},
+        {"Command42", "Webcam", "webcam", twipsRect(4800, 1200, 1575, 375)},
+    };
+    for (const auto& [button, caption, shows, rect] : selectors) {
+        SCOPED_TRACE(button.toStdString());
+        auto* b = find<QPushButton>(button);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->parentWidget(), &window);
+        EXPECT_EQ(b->text(), caption);
+        EXPECT_EQ(b->geometry(), rect);
+        EXPECT_TRUE(b->font().bold());
+        for (int twice = 0; twice < 2; ++twice) {
+            b->click();
+            for (const QString& name : kPanelOrder)
+                EXPECT_EQ(panels->panel(name)->isHidden(), name != shows) << name.toStdString();
+        }
+    }
+    panels->ShowPanel("setting");
+    for (const QString& name : kPanelOrder)
+        EXPECT_EQ(panels->panel(name)->isHidden(), name != "setting") << name.toStdString();
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(PanelsTest, SwitchingPanelsKeepsInputs)
+{
+    panels->ShowPanel("impostazioni");
+    retype("Text9", "987");
+    find<QCheckBox>("Check5")->setChecked(true);
+    find<QRadioButton>("Option6")->click();
+    panels->ShowPanel("allarmi");
+    retype("soglia1", "8 m/s");
+    panels->ShowPanel("setting");
+    panels->ShowPanel("impostazioni");
+    EXPECT_EQ(textOf("Text9"), "987");
+    EXPECT_TRUE(find<QCheckBox>("Check5")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("Option6")->isChecked());
+    panels->ShowPanel("allarmi");
+    EXPECT_EQ(textOf("soglia1"), "8 m/s");
+}
+
+TEST_F(PanelsTest, GeometryAndLookFollowTheTables)
+{
+    EXPECT_EQ(find("Text9")->geometry(), twipsRect(3480, 360, 615, 360));
+    EXPECT_EQ(find("Command25_1")->geometry(), twipsRect(600, 2520, 2295, 375));
+    EXPECT_EQ(find("orario_1")->geometry(), twipsRect(600, 3720, 855, 360));
+    EXPECT_EQ(find("Text1_3")->geometry(), twipsRect(2280, 600, 615, 375));
+    EXPECT_EQ(find("Option18")->geometry(), twipsRect(2760, 3960, 1935, 315));
+    EXPECT_EQ(find("Picture2")->geometry(), twipsRect(4440, 360, 1695, 2295));
+    EXPECT_EQ(find("Command89_0")->geometry(), twipsRect(360, 3000, 2175, 1095));
+
+    const QFont font = find("Command4")->font();
+    EXPECT_EQ(font.family(), "Times New Roman");
+    EXPECT_DOUBLE_EQ(font.pointSizeF(), 12);
+    EXPECT_TRUE(font.bold());
+    EXPECT_DOUBLE_EQ(find("Check9")->font().pointSizeF(), 9);
+    EXPECT_FALSE(find("Check9")->font().bold());
+
+    EXPECT_EQ(find<QAbstractButton>("Command9")->text(), QString::fromUtf8("Visualizza N° utenti fonia"));
+    EXPECT_EQ(find<QAbstractButton>("Command15_1")->text(), QString::fromUtf8("Visualizza  N° SMS inviati"));
+    EXPECT_EQ(find<QAbstractButton>("Option11_1")->text(), "Lista SMS 1 ");
+    EXPECT_EQ(find<QLabel>("Label4")->text(), "Velocita' media < =soglia aggiornamento dati  ogni 60 min");
+    EXPECT_EQ(find<QLineEdit>("Text3_1")->echoMode(), QLineEdit::Password);
+
+    const std::vector<std::pair<QString, int>> maxima{
+        {"Text9", 3}, {"Text11_1", 10}, {"Text12", 4}, {"Text1_4", 3}, {"Text1_1", 3}, {"Text1_2", 3},
+        {"Text1_3", 3}, {"Text4_1", 29}, {"Text2_1", 29}, {"Text3_1", 18}, {"Text5_1", 1},
+        {"Text7_1", 29}, {"Text6", 2},
+    };
+    for (const auto& [name, maximum] : maxima)
+        EXPECT_EQ(find<QLineEdit>(name)->maxLength(), maximum) << name.toStdString();
+
+    auto* combo5 = find<QComboBox>("Combo5");
+    EXPECT_EQ(combo5->count(), 16);
+    EXPECT_EQ(combo5->itemText(15), "60 minuti");
+    EXPECT_EQ(combo5->currentText(), "5 minuti");
+    EXPECT_EQ(combo5->currentIndex(), 4);
+    EXPECT_EQ(find<QComboBox>("orario_0")->itemText(23), "23");
+    EXPECT_EQ(find<QComboBox>("Combo3")->itemText(9), "9");
+    EXPECT_EQ(find<QComboBox>("Combo7")->count(), 9);
+}
+
+TEST_F(PanelsTest, MaximumLengthsCutTypedText)
+{
+    retype("Text9", "12345");
+    EXPECT_EQ(textOf("Text9"), "123");
+    retype("Text11_1", "333444555666");
+    find<QRadioButton>("Option13_1")->click();
+    retype("Text12", "98765");
+    retype("Text6", "123");
+    click("Command22");
+    click("Command32_1");
+    click("Command35_0");
+    click("Command83_1");
+    EXPECT_EQ(sink.sent, (std::vector<std::string>{"PIN123", "PW33334445556", "PS9876", "PPQ12########"}));
+}
+
+TEST_F(PanelsTest, OptionGroupsAreExclusivePerPanel)
+{
+    for (const QString& name : {"Option11_1", "Option12_1", "Option13_1", "Option14_1", "Option1", "Option2",
+                                "Option3", "Option7", "Option8", "Option9", "Option15", "Option19", "Option18",
+                                "Option5", "Option6"})
+        EXPECT_FALSE(find<QRadioButton>(name)->isChecked()) << name.toStdString();
+    EXPECT_TRUE(find<QRadioButton>("Option4")->isChecked());
+
+    find<QRadioButton>("Option12_1")->click();
+    find<QRadioButton>("Option7")->click();
+    find<QRadioButton>("Option9")->click();
+    find<QRadioButton>("Option5")->click();
+    EXPECT_TRUE(find<QRadioButton>("Option12_1")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("Option7")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("Option9")->isChecked());
+    EXPECT_FALSE(find<QRadioButton>("Option4")->isChecked());
+
+    find<QRadioButton>("Option14_1")->click();
+    find<QRadioButton>("Option18")->click();
+    EXPECT_FALSE(find<QRadioButton>("Option12_1")->isChecked());
+    EXPECT_FALSE(find<QRadioButton>("Option9")->isChecked());
+    EXPECT_TRUE(find<QRadioButton>("Option7")->isChecked());
+
+    click("Command32_1");
+    click("Command99_0");
+    click("Command89_0");
+    click("Command30");
+    EXPECT_EQ(sink.sent, (std::vector<std::string>{"PW43331234567", "PC#4N9", "P###44", "P##1V9"}));
+}
+
+TEST_F(PanelsTest, OptionCodeIsSharedAcrossPanels)
+{
+    retype("Combo8", "Davis ");
+    click("Command48");
+    EXPECT_EQ(sink.sent.back(), "P##A9");
+    EXPECT_EQ(sink.shown.back(), "C#A9");
+
+    find<QCheckBox>("Check5")->setChecked(true);
+    click("Command23");
+    EXPECT_EQ(sink.sent.back(), "P##D19");
+    EXPECT_EQ(optionCode, "1");
+    click("Command48");
+    EXPECT_EQ(sink.sent.back(), "P##1A9");
+    EXPECT_EQ(sink.shown.back(), "C#1A9");
+
+    retype("Combo8", "Seriale");
+    click("Command48");
+    retype("Combo10", "file php in root");
+    click("Command38");
+    EXPECT_EQ(sink.sent.back(), "P##3L9");
+    EXPECT_EQ(optionCode, "3");
+}
+
+TEST_F(PanelsTest, TypedComboTextIsComparedExactly)
+{
+    // Completion would turn "off" into the entry "OFF".
+    retype("Combo6", "off");
+    EXPECT_EQ(textOf("Combo6"), "off");
+    click("Command11");
+    retype("Combo8", "davis");
+    EXPECT_EQ(textOf("Combo8"), "davis");
+    click("Command48");
+    EXPECT_EQ(sink.sent, std::vector<std::string>{"P##A9"});
+    EXPECT_EQ(sink.shown, std::vector<std::string>{"C#A9"});
+    EXPECT_EQ(find<QComboBox>("Combo6")->count(), 3);
+
+    retype("Combo6", "1280x960");
+    click("Command11");
+    EXPECT_EQ(sink.sent.back(), "P##0R9");
+}
+
+TEST_F(PanelsTest, DailyTransferResetsText8WhenNotTicked)
+{
+    retype("Text8", "5");
+    click("Command47");
+    EXPECT_EQ(textOf("Text8"), "0");
+    EXPECT_EQ(sink.sent.back(), "P##0Q3");
+
+    find<QCheckBox>("Check16")->setChecked(true);
+    retype("Text8", "42");
+    click("Command47");
+    EXPECT_EQ(textOf("Text8"), "42");
+    EXPECT_EQ(sink.sent.back(), "P##42Q3");
+    EXPECT_EQ(sink.shown.back(), "C#42Q3");
+}
+
+TEST_F(PanelsTest, RefusedPressesShowAWarningAndSendNothing)
+{
+    retype("Combo1", "xx");
+    click("Command39");
+    retype("Combo3", "ore");
+    click("Command27");
+    retype("Combo5", "minuti");
+    click("Command1");
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(sink.shown.empty());
+    EXPECT_EQ(sink.refusals.size(), 3u);
+}
+
+TEST_F(PanelsTest, TypedTextGoesOutInThePcCharacterSet)
+{
+    retype("Text12", QString::fromUtf8("é1"));
+    click("Command34");
+    EXPECT_EQ(sink.sent, std::vector<std::string>{"PC\xE9" "1"});
+    EXPECT_EQ(sink.shown, std::vector<std::string>{"C\xE9" "1"});
+}
+
+TEST_F(PanelsTest, PanelsThatOutliveTheirOwnerNoLongerDeliver)
+{
+    QAbstractButton* button = find<QAbstractButton>("Command29");
+    panels.reset();
+    button->click();
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+// A main window's client area with the panels on it, a sink that records
+// every delivery and prompts that record every box.
+
+#include "support/ScriptedPrompts.h"
+
+#include "app/Panels.h"
+#include "app/Twips.h"
+#include "commands/CommandSink.h"
+#include "serial/MSComm1.h"
+#include "serial/Windows1252.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class RecordingSink : public commands::CommandSink {
+public:
+    void SendToController(const std::string& text) override { sent.push_back(text); }
+    void ShowSmsText(const std::string& sms) override { shown.push_back(sms); }
+    void ShowRefusal(const std::string& message) override { refusals.push_back(message); }
+
+    std::vector<std::string> sent;
+    std::vector<std::string> shown;
+    std::vector<std::string> refusals;
+};
+
+class PanelsFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(643, 394); // 9645 x 5910 twips
+        panels = std::make_unique<Panels>(&window, sink, optionCode, prompts, comm);
+    }
+
+    template <typename T = QWidget>
+    T* find(const QString& name) const
+    {
+        T* widget = window.findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+
+    void click(const QString& button) { find<QAbstractButton>(button)->click(); }
+
+    // Types `text` into a text box (or a combo's text field) key by key, as
+    // the operator does: maximum lengths and completion take part.
+    static void type(QWidget* target, const QString& text)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(target))
+            target = combo->lineEdit();
+        for (QChar c : text) {
+            const int key = c.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+    }
+
+    // Empties a text box or combo text, then types `text` into it.
+    void retype(const QString& name, const QString& text)
+    {
+        QWidget* target = find(name);
+        if (auto* combo = qobject_cast<QComboBox*>(target))
+            combo->lineEdit()->clear();
+        else
+            qobject_cast<QLineEdit*>(target)->clear();
+        type(target, text);
+        if (auto* combo = qobject_cast<QComboBox*>(target)) {
+            // Enter ends the editing, as leaving the field does: the moment a
+            // combo may match the text against its list.
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(combo->lineEdit(), &enter);
+        }
+    }
+
+    QString textOf(const QString& name) const
+    {
+        QWidget* target = find(name);
+        if (auto* combo = qobject_cast<QComboBox*>(target))
+            return combo->currentText();
+        return qobject_cast<QLineEdit*>(target)->text();
+    }
+
+    QWidget window;
+    RecordingSink sink;
+    std::string optionCode;
+    ScriptedPrompts prompts;
+    MSComm1 comm;
+    std::unique_ptr<Panels> panels;
+};

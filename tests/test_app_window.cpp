@@ -1,0 +1,234 @@
+// The main window as the operator meets it: startup state, the connect button
+// and lamp, typed keys and replies on a real pty, the menus.
+#include "PtyPair.h"
+#include "ScriptedPrompts.h"
+
+#include "app/Panels.h"
+#include "app/frmTerminal.h"
+#include "serial/MSComm1.h"
+#include "serial/ResponsePane.h"
+#include "serial/SerialConnection.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QSettings store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
+                     QStringLiteral("Zarno on line program"));
+}
+
+void mapCom1(const QString& device)
+{
+    QSettings s = store();
+    s.clear();
+    s.setValue(QStringLiteral("Ports/Com1"), device);
+    s.sync();
+}
+
+QLineEdit* text10(frmTerminal& w) { return w.findChild<QLineEdit*>(QStringLiteral("Text10")); }
+
+QAction* action(frmTerminal& w, const char* name)
+{
+    return w.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid());
+        mapCom1(pty.slavePath());
+        window = std::make_unique<frmTerminal>(&prompts);
+    }
+
+    void open()
+    {
+        window->TogglePort();
+        ASSERT_TRUE(window->comm().PortOpen()) << window->comm().errorDescription().toStdString();
+    }
+
+    PtyPair pty;
+    ScriptedPrompts prompts;
+    std::unique_ptr<frmTerminal> window;
+};
+
+TEST_F(WindowTest, StartsClosedWithRedLampEmptyBluePaneAndSmsPlaceholder)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Zarno on line   ZARNO ver. 6.4"));
+    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(window->connectedLampShown());
+    EXPECT_TRUE(window->pane().modelText().isEmpty());
+    EXPECT_EQ(window->pane().palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_EQ(text10(*window)->text(), QStringLiteral("Testo per SMS"));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    // Only the start picture is visible in the panel area.
+    EXPECT_TRUE(window->panels().panel(QStringLiteral("main"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(window->panels().panel(QStringLiteral("impostazioni"))->isVisibleTo(window.get()));
+    // The client area is 9645 x 5910 twips.
+    EXPECT_EQ(window->centralWidget()->size(), QSize(643, 394));
+}
+
+TEST_F(WindowTest, ConnectButtonOpensThenClosesAndTheLampFollows)
+{
+    auto* command7 = window->findChild<QPushButton*>(QStringLiteral("Command7"));
+    ASSERT_NE(command7, nullptr);
+    command7->click();
+    EXPECT_TRUE(window->comm().PortOpen());
+    EXPECT_TRUE(window->connectedLampShown());
+    command7->click();
+    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(window->connectedLampShown());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+TEST_F(WindowTest, OpenFailureShowsOneWarningAndKeepsTheRedLamp)
+{
+    mapCom1(QStringLiteral("/dev/nonexistent-zarno-port"));
+    window->TogglePort();
+    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(window->connectedLampShown());
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("Com1"))) << prompts.boxes[0].text.toStdString();
+}
+
+TEST_F(WindowTest, TypedKeysGoToTheLineOnlyWhileOpen)
+{
+    window->show();
+    ResponsePane& pane = window->pane();
+    pane.setFocus();
+
+    QTest::keyClicks(&pane, QStringLiteral("ab"));
+    EXPECT_TRUE(pty.readFor(100).isEmpty());
+    EXPECT_EQ(pane.modelText(), QStringLiteral("ab"));
+
+    open();
+    QTest::keyClicks(&pane, QStringLiteral("x\u00e9"));
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QTest::keyClick(&pane, Qt::Key_B, Qt::ControlModifier);
+    // One byte each: 'x', e-acute in the PC's code page, CR, Ctrl+B.
+    EXPECT_EQ(pty.read(4), QByteArray("x\xE9\r\x02", 4));
+    EXPECT_TRUE(pane.modelText().startsWith(QStringLiteral("abx\u00e9\r\n")));
+}
+
+TEST_F(WindowTest, RepliesAppearInThePaneByItsRules)
+{
+    open();
+    pty.write(QByteArray("OK P###Q9\r\n"));
+    ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().endsWith(QStringLiteral("\r\n")); }));
+    pty.write(QByteArray("AB\bC\n\xB0", 7));
+    ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().size() == 14; }));
+    EXPECT_EQ(window->pane().modelText(), QStringLiteral("OK P###Q9\r\nAC\u00b0"));
+    window->pane().flush();
+    EXPECT_EQ(window->pane().toPlainText(), QStringLiteral("OK P###Q9\nAC\u00b0"));
+}
+
+TEST_F(WindowTest, CommandsWriteOnlyWhileOpenAndAlwaysShowTheSmsText)
+{
+    window->SendToController("P###Q9");
+    window->ShowSmsText("C##Q9");
+    EXPECT_EQ(text10(*window)->text(), QStringLiteral("C##Q9"));
+    EXPECT_TRUE(pty.readFor(100).isEmpty());
+
+    open();
+    window->SendToController(std::string("PU\x09\x0d" "1", 5));
+    EXPECT_EQ(pty.read(5), QByteArray("PU\x09\x0d" "1", 5));
+}
+
+TEST_F(WindowTest, DeviceLossClosesThePortShowsOneWarningAndCanReopen)
+{
+    open();
+    pty.closeMaster();
+    ASSERT_TRUE(waitUntil([&] { return !window->comm().PortOpen(); }, 3000));
+    QTest::qWait(200);
+    EXPECT_FALSE(window->connectedLampShown());
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
+
+    PtyPair again;
+    mapCom1(again.slavePath());
+    window->TogglePort();
+    EXPECT_TRUE(window->comm().PortOpen());
+    EXPECT_TRUE(window->connectedLampShown());
+}
+
+TEST_F(WindowTest, ServiceEntryWarnsEveryTimeThenShowsTheServicePanel)
+{
+    QAction* mnuFile = action(*window, "mnuFile");
+    ASSERT_NE(mnuFile, nullptr);
+    for (int i = 1; i <= 2; ++i) {
+        mnuFile->trigger();
+        ASSERT_EQ(prompts.boxes.size(), i);
+        EXPECT_EQ(prompts.boxes.last().kind, QStringLiteral("message"));
+        EXPECT_EQ(prompts.boxes.last().text,
+                  QStringLiteral("Attenzione! I seguenti comandi possono alterare il funzionamento regolare"));
+        EXPECT_EQ(prompts.boxes.last().caption, QStringLiteral("Zarno on line program"));
+        EXPECT_TRUE(window->panels().panel(QStringLiteral("setting"))->isVisibleTo(window.get()));
+        EXPECT_FALSE(window->panels().panel(QStringLiteral("main"))->isVisibleTo(window.get()));
+    }
+}
+
+TEST_F(WindowTest, MenuBarHasItsThreeMenusAndTheInfoBox)
+{
+    QStringList titles;
+    for (QAction* a : window->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&Settaggio", "&CommPort", "&Info"}));
+
+    action(*window, "zarno")->trigger();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("information"));
+    EXPECT_EQ(prompts.boxes[0].caption, QStringLiteral("Zarno on line program"));
+    EXPECT_TRUE(prompts.boxes[0].text.contains(QStringLiteral("Zarno on line ver. 6.4")));
+}
+
+TEST(WindowStartup, RestoresStoredSettingsWithoutOpeningThePort)
+{
+    QSettings s = store();
+    s.clear();
+    s.setValue(QStringLiteral("Properties/Settings"), QStringLiteral("57600,n,8,1"));
+    s.setValue(QStringLiteral("Properties/CommPort"), QStringLiteral("3"));
+    s.setValue(QStringLiteral("Properties/Handshaking"), QStringLiteral("1"));
+    s.setValue(QStringLiteral("Properties/Echo"), QStringLiteral("True"));
+    s.sync();
+
+    ScriptedPrompts prompts;
+    frmTerminal window(&prompts);
+    EXPECT_EQ(window.comm().Settings(), QStringLiteral("57600,n,8,1"));
+    EXPECT_EQ(window.comm().CommPort(), 3);
+    EXPECT_EQ(window.comm().Handshaking(), 1);
+    EXPECT_TRUE(window.Echo());
+    EXPECT_FALSE(window.comm().PortOpen());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    s.clear();
+}
+
+TEST(WindowStartup, RefusedStoredSettingsShowOneWarningAndStop)
+{
+    QSettings s = store();
+    s.clear();
+    s.setValue(QStringLiteral("Properties/Settings"), QStringLiteral("9600,x,8,1"));
+    s.setValue(QStringLiteral("Properties/CommPort"), QStringLiteral("2"));
+    s.setValue(QStringLiteral("Properties/Echo"), QStringLiteral("True"));
+    s.sync();
+
+    ScriptedPrompts prompts;
+    frmTerminal window(&prompts);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(window.comm().CommPort(), 1);
+    EXPECT_FALSE(window.Echo());
+    s.clear();
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "CommandFramer.h"
+
+CommandFramer::CommandFramer(std::chrono::milliseconds gap, std::size_t maxLength)
+    : gap_(gap), maxLength_(maxLength == 0 ? 1 : maxLength)
+{
+}
+
+void CommandFramer::feed(std::string_view bytes, Clock::time_point now)
+{
+    while (!bytes.empty()) {
+        const std::size_t room = maxLength_ - pending_.size();
+        const std::size_t n = bytes.size() < room ? bytes.size() : room;
+        pending_.append(bytes.substr(0, n));
+        bytes.remove_prefix(n);
+        if (pending_.size() == maxLength_)
+            closePending();
+    }
+    lastByte_ = now;
+}
+
+bool CommandFramer::ready(Clock::time_point now) const
+{
+    return !complete_.empty() || (!pending_.empty() && now - lastByte_ >= gap_);
+}
+
+std::string CommandFramer::take(Clock::time_point now)
+{
+    if (complete_.empty() && !pending_.empty() && now - lastByte_ >= gap_)
+        closePending();
+    if (complete_.empty())
+        return {};
+    std::string command = std::move(complete_.front());
+    complete_.pop_front();
+    return command;
+}
+
+int CommandFramer::msUntilReady(Clock::time_point now) const
+{
+    if (!complete_.empty())
+        return 0;
+    if (pending_.empty())
+        return -1;
+    const auto left = lastByte_ + gap_ - now;
+    if (left <= Clock::duration::zero())
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+void CommandFramer::closePending()
+{
+    complete_.push_back(std::move(pending_));
+    pending_.clear();
+}
