@@ -2,6 +2,7 @@
 
 #include "app/Twips.h"
 #include "app/panels/AlarmPanel.h"
+#include "app/panels/ControlTable.h"
 #include "app/panels/FilledButton.h"
 #include "app/panels/PanelContext.h"
 #include "app/panels/PanelColours.h"
@@ -19,12 +20,6 @@
 #include <QLabel>
 
 namespace {
-
-// The panel area, where every panel lies.
-constexpr int kAreaLeft = 120;
-constexpr int kAreaTop = 1560;
-constexpr int kAreaWidth = 6495;
-constexpr int kAreaHeight = 4215;
 
 // The eight selector buttons: two rows of four, each filled with the
 // background colour of the panel it shows.
@@ -59,7 +54,7 @@ Panels::Panels(QWidget* window, commands::CommandSink& sink, std::string& option
                MSComm1& comm, QObject* parent)
     : QObject(parent),
       upload_(std::make_unique<ServerSettingsUpload>(sink, prompts, comm, window)),
-      context_(std::make_unique<PanelContext>(sink, optionCode, prompts, comm, *upload_))
+      context_(std::make_unique<PanelContext>(sink, optionCode, *upload_))
 {
     // Layout order: the window stacks them in this order.
     const auto add = [this](CommandPanel* commandPanel) {
@@ -112,7 +107,7 @@ QWidget* Panels::makeStartPicture(QWidget* window)
     // from the top-left corner, on the desktop's window colour.
     auto* picture = new QLabel(window);
     picture->setObjectName(QStringLiteral("main"));
-    picture->setGeometry(twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
+    picture->setGeometry(panels::ControlTable::panelArea());
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture->setPixmap(Pictures::controllerFrontPanel());
     picture->setAutoFillBackground(true);

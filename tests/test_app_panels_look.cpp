@@ -6,6 +6,7 @@
 
 #include "app/Startup.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -107,6 +108,46 @@ TEST_F(LookTest, TextBoxesAreWhite)
         const QColor seen = image.pixelColor(image.width() / 2, image.height() / 2);
         EXPECT_TRUE(near(seen, Qt::white, 0)) << name.toStdString() << " " << describe(seen);
     }
+}
+
+// Restores the application palette when it goes.
+struct PaletteGuard {
+    QPalette saved = QApplication::palette();
+    ~PaletteGuard() { QApplication::setPalette(saved); }
+};
+
+TEST(DarkDesktopTest, FormColoursStayReadable)
+{
+    PaletteGuard guard;
+    QPalette dark(QColor(60, 60, 60), QColor(30, 30, 30));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(20, 20, 20));
+    QApplication::setPalette(dark);
+
+    QWidget window;
+    RecordingSink sink;
+    std::string optionCode;
+    ScriptedPrompts prompts;
+    MSComm1 comm;
+    Panels panels(&window, sink, optionCode, prompts, comm);
+    const auto colour = [&](const char* name, QPalette::ColorRole role) {
+        return window.findChild<QWidget*>(QString::fromLatin1(name))->palette().color(role);
+    };
+
+    // Panels with a colour of their own: black text on it, white boxes.
+    EXPECT_EQ(colour("Label13", QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(colour("Check8", QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(colour("Text9", QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(colour("Text9", QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(colour("Command48", QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(colour("Command12", QPalette::ButtonText), QColor(Qt::black));
+    // System colours follow the desktop, text included.
+    EXPECT_EQ(colour("Command22", QPalette::Button), QColor(60, 60, 60));
+    EXPECT_EQ(colour("Command22", QPalette::ButtonText), QColor(Qt::white));
+    EXPECT_EQ(colour("setting", QPalette::Window), QColor(30, 30, 30).lighter(104));
+    EXPECT_EQ(colour("Option8", QPalette::WindowText), QColor(Qt::white));
 }
 
 } // namespace

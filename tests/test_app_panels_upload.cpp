@@ -73,8 +73,12 @@ TEST_F(UploadTest, WritesPjAndTheSixBlocksWithAPauseAfterEachButTheLast)
     QStringList progressTexts;
     prompts.onPause = [&](int) {
         seenAtPause << pty.read(int(blocks[seenAtPause.size()].size()), 2000);
-        if (QProgressDialog* box = progress())
+        if (QProgressDialog* box = progress()) {
             progressTexts << (box->isVisible() ? box->labelText() : QString());
+            const QString dir = qEnvironmentVariable("PANEL_SHOTS_DIR");
+            if (!dir.isEmpty() && progressTexts.size() == 2)
+                box->grab().save(dir + QStringLiteral("/upload-progress.png"));
+        }
     };
     click("Command105_1");
     seenAtPause << pty.read(int(blocks.last().size()), 2000);

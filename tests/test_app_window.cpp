@@ -10,6 +10,8 @@
 #include "serial/SerialConnection.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -113,7 +115,9 @@ TEST_F(WindowTest, TypedKeysGoToTheLineOnlyWhileOpen)
     EXPECT_EQ(pane.modelText(), QStringLiteral("ab"));
 
     open();
-    QTest::keyClicks(&pane, QStringLiteral("x\u00e9"));
+    QTest::keyClicks(&pane, QStringLiteral("x"));
+    QKeyEvent eAcute(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
+    QApplication::sendEvent(&pane, &eAcute);
     QTest::keyClick(&pane, Qt::Key_Return);
     QTest::keyClick(&pane, Qt::Key_B, Qt::ControlModifier);
     // One byte each: 'x', e-acute in the PC's code page, CR, Ctrl+B.
@@ -126,8 +130,9 @@ TEST_F(WindowTest, RepliesAppearInThePaneByItsRules)
     open();
     pty.write(QByteArray("OK P###Q9\r\n"));
     ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().endsWith(QStringLiteral("\r\n")); }));
-    pty.write(QByteArray("AB\bC\n\xB0", 7));
-    ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().size() == 14; }));
+    pty.write(QByteArray("AB\bC\n\xB0", 6));
+    ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().size() == 14; }))
+        << window->pane().modelText().toStdString();
     EXPECT_EQ(window->pane().modelText(), QStringLiteral("OK P###Q9\r\nAC\u00b0"));
     window->pane().flush();
     EXPECT_EQ(window->pane().toPlainText(), QStringLiteral("OK P###Q9\nAC\u00b0"));

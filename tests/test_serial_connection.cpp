@@ -26,7 +26,7 @@ protected:
         s.sync();
         connection.TogglePort();
         ASSERT_TRUE(comm.PortOpen());
-        connect(&connection, &SerialConnection::portStateChanged, [this] { ++lampChanges; });
+        QObject::connect(&connection, &SerialConnection::portStateChanged, [this] { ++lampChanges; });
     }
 
     PtyPair pty;

@@ -53,10 +53,7 @@ void CommandPanel::wireFixedCommands()
             if (name != b->objectName() && name != groupName(b->objectName()))
                 continue;
             const commands::Command command{std::string(fixed.text), std::string(fixed.sms)};
-            connect(b, &QAbstractButton::clicked, this, [this, command] {
-                if (context_.mayPress())
-                    context_.deliver(command);
-            });
+            connect(b, &QAbstractButton::clicked, this, [this, command] { context_.deliver(command); });
             break;
         }
     }

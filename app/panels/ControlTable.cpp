@@ -18,7 +18,7 @@ namespace panels {
 
 namespace {
 
-// The panel area of the main window's client area.
+// The panel area of the main window's client area, in twips.
 constexpr int kAreaLeft = 120;
 constexpr int kAreaTop = 1560;
 constexpr int kAreaWidth = 6495;
@@ -150,6 +150,11 @@ QString controlName(const char* name, int index)
     return index < 0 ? base : base + QLatin1Char('_') + QString::number(index);
 }
 
+QRect ControlTable::panelArea()
+{
+    return twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
+}
+
 QWidget* ControlTable::makePanel(QWidget* area, const PanelSpec& spec)
 {
     QWidget* panel = nullptr;
@@ -161,7 +166,7 @@ QWidget* ControlTable::makePanel(QWidget* area, const PanelSpec& spec)
         panel = frame;
     }
     panel->setObjectName(QString::fromUtf8(spec.name));
-    panel->setGeometry(twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight));
+    panel->setGeometry(panelArea());
     // The caption's font; every control sets its own.
     panel->setFont(formFont("Times New Roman", 11.25, false));
 

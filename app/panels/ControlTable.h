@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QPalette>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,9 @@ struct PanelSpec {
 
 class ControlTable {
 public:
+    // Where every panel lies in the main window's client area, in pixels.
+    static QRect panelArea();
+
     // Creates the panel (a group box, or a plain frame when it has no caption)
     // as a child of `area` at the panel area's place, hidden.
     static QWidget* makePanel(QWidget* area, const PanelSpec& spec);

@@ -4,9 +4,8 @@
 #include "commands/CommandSink.h"
 #include "serial/Windows1252.h"
 
-PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
-                           MSComm1& comm, ServerSettingsUpload& upload)
-    : sink(sink), optionCode(optionCode), prompts(prompts), comm(comm), upload(upload)
+PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
+    : sink(sink), optionCode(optionCode), upload(upload)
 {
 }
 

@@ -7,24 +7,18 @@
 #include <optional>
 #include <string>
 
-class MSComm1;
-class Prompts;
-class QWidget;
 class ServerSettingsUpload;
 namespace commands { class CommandSink; }
 
 // What the command buttons of every panel work with: where a press delivers,
-// the window's OptionCode, the boxes, the port (for the upload only) and the
-// upload, while which nothing else is sent.
+// the window's OptionCode, and the server settings upload, while which
+// nothing else is sent.
 class PanelContext {
 public:
-    PanelContext(commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
-                 MSComm1& comm, ServerSettingsUpload& upload);
+    PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload);
 
     commands::CommandSink& sink;
     std::string& optionCode;
-    Prompts& prompts;
-    MSComm1& comm;
     ServerSettingsUpload& upload;
 
     // False while the server settings upload runs: a press then does nothing.

@@ -73,6 +73,8 @@ void ServerSettingsUpload::showProgress(int block, int blocks)
         progress_->setObjectName(QStringLiteral("serverUploadProgress"));
         progress_->setWindowTitle(QStringLiteral("Zarno on line program"));
         progress_->setWindowModality(Qt::WindowModal);
+        // No way to close it: the upload offers no cancelling.
+        progress_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         progress_->setCancelButton(nullptr);
         progress_->setAutoClose(false);
         progress_->setAutoReset(false);
