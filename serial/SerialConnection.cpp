@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr qsizetype kMaxPiece = 4096;
+
 // Clears a flag when the box that set it closes, however the handler leaves.
 class BoxGuard {
 public:
@@ -82,13 +84,25 @@ void SerialConnection::OnComm()
 void SerialConnection::handleEvent(int code)
 {
     if (code == MSComm1::EvReceive) {
-        pane_.AppendToTerminal(Windows1252::decode(comm_.Input()));
+        appendReceived(pane_, Windows1252::decode(comm_.Input()));
     } else if (code >= MSComm1::EvCTS && code <= MSComm1::EvEOF) {
         eventText_ = textForEvent(code);
     } else if (code != MSComm1::EvSend) {
         errorText_ = textForEvent(code);
     }
     report();
+}
+
+void SerialConnection::appendReceived(ResponsePane& pane, const QString& received)
+{
+    // The pane cuts at most 4096 characters per call. Text that piled up while
+    // the console was busy goes in pieces of that size, so the pane stays
+    // bounded however fast the line runs.
+    qsizetype at = 0;
+    do {
+        pane.AppendToTerminal(received.mid(at, kMaxPiece));
+        at += kMaxPiece;
+    } while (at < received.size());
 }
 
 void SerialConnection::report()

@@ -28,6 +28,9 @@ public:
     // The text an event code writes into its slot (empty for send and receive).
     static QString textForEvent(int code);
 
+    // Hands received text to the pane, in pieces of at most 4096 characters.
+    static void appendReceived(ResponsePane& pane, const QString& received);
+
     // Acts on one port event by its code, then runs the report.
     void handleEvent(int code);
 

@@ -137,4 +137,23 @@ TEST(ConnectionBoxes, NeverStack)
     EXPECT_EQ(pane.modelText(), QStringLiteral("late\r\n"));
 }
 
+TEST(ConnectionReceive, TextThatPiledUpKeepsThePaneBounded)
+{
+    ResponsePane pane;
+    const QString flood = QString(40000, QLatin1Char('x')) + QStringLiteral("END");
+    SerialConnection::appendReceived(pane, flood);
+    SerialConnection::appendReceived(pane, flood);
+    EXPECT_LE(pane.modelText().size(), 16000 + 4096 + 4096);
+    EXPECT_TRUE(pane.modelText().endsWith(QStringLiteral("xxxEND")));
+
+    // Pieces change nothing for the text itself: backspaces and line ends
+    // spanning a piece boundary come out as in one call.
+    ResponsePane whole;
+    ResponsePane pieces;
+    const QString reply = QString(4095, QLatin1Char('a')) + QStringLiteral("\r\nb\bc\n");
+    whole.AppendToTerminal(reply);
+    SerialConnection::appendReceived(pieces, reply);
+    EXPECT_EQ(pieces.modelText(), whole.modelText());
+}
+
 } // namespace

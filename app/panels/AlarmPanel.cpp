@@ -11,7 +11,7 @@ constexpr const char* TNR = "Times New Roman";
 constexpr const char* MSS = "MS Sans Serif";
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelSpec kSpec{"allarmi", nullptr, rgb(128, 255, 255)};
+constexpr PanelLook kLook{"allarmi", nullptr, rgb(128, 255, 255)};
 
 // clang-format off
 constexpr Row kRows[] = {
@@ -53,7 +53,7 @@ QHash<QString, QStringList> lists()
 } // namespace
 
 AlarmPanel::AlarmPanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows, lists())
+    : CommandPanel(context, area, kLook, kRows, lists())
 {
     onPress("Command8", -1, [this] {
         context_.deliver(commands::speedThresholds(comboText("soglia1"), comboText("soglia2")));

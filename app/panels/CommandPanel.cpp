@@ -32,10 +32,10 @@ QString groupName(const QString& objectName)
 
 } // namespace
 
-CommandPanel::CommandPanel(PanelContext& context, QWidget* area, const panels::PanelSpec& spec,
+CommandPanel::CommandPanel(PanelContext& context, QWidget* area, const panels::PanelLook& look,
                            std::span<const panels::Row> rows,
                            const QHash<QString, QStringList>& lists)
-    : QObject(nullptr), context_(context), panel_(panels::ControlTable::makePanel(area, spec))
+    : QObject(nullptr), context_(context), panel_(panels::ControlTable::makePanel(area, look))
 {
     setParent(panel_);
     panels::ControlTable::build(panel_, rows, lists);

@@ -20,7 +20,7 @@ class QRadioButton;
 class CommandPanel : public QObject {
     Q_OBJECT
 public:
-    CommandPanel(PanelContext& context, QWidget* area, const panels::PanelSpec& spec,
+    CommandPanel(PanelContext& context, QWidget* area, const panels::PanelLook& look,
                  std::span<const panels::Row> rows, const QHash<QString, QStringList>& lists = {});
 
     QWidget* widget() const { return panel_; }

@@ -155,17 +155,17 @@ QRect ControlTable::panelArea()
     return twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);
 }
 
-QWidget* ControlTable::makePanel(QWidget* area, const PanelSpec& spec)
+QWidget* ControlTable::makePanel(QWidget* area, const PanelLook& look)
 {
     QWidget* panel = nullptr;
-    if (spec.caption) {
-        panel = new PanelBox(QString::fromUtf8(spec.caption), area);
+    if (look.caption) {
+        panel = new PanelBox(QString::fromUtf8(look.caption), area);
     } else {
         auto* frame = new QFrame(area);
         frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
         panel = frame;
     }
-    panel->setObjectName(QString::fromUtf8(spec.name));
+    panel->setObjectName(QString::fromUtf8(look.name));
     panel->setGeometry(panelArea());
     // The caption's font; every control sets its own.
     panel->setFont(formFont("Times New Roman", 11.25, false));
@@ -173,7 +173,7 @@ QWidget* ControlTable::makePanel(QWidget* area, const PanelSpec& spec)
     // The background is shared by the labels, check boxes and option
     // buttons, which draw none of their own. Text boxes and combos are
     // white with black text, as on the forms, whatever the desktop theme.
-    const ColourPair colours = resolveColour(spec.background, area->palette());
+    const ColourPair colours = resolveColour(look.background, area->palette());
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, colours.background);
     pal.setColor(QPalette::WindowText, colours.text);

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QColor>
 #include <QHash>
-#include <QPalette>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <span>
-
-#include <QWidget>
 
 namespace panels {
 
@@ -69,7 +66,7 @@ T* findControl(const QWidget* panel, const char* name, int index = -1)
 }
 
 // A panel of the panel area and how it looks.
-struct PanelSpec {
+struct PanelLook {
     const char* name;    // objectName, e.g. "impostazioni"
     const char* caption; // nullptr: a plain frame without caption
     Colour background;
@@ -82,7 +79,7 @@ public:
 
     // Creates the panel (a group box, or a plain frame when it has no caption)
     // as a child of `area` at the panel area's place, hidden.
-    static QWidget* makePanel(QWidget* area, const PanelSpec& spec);
+    static QWidget* makePanel(QWidget* area, const PanelLook& look);
 
     // Creates the controls of `rows` inside `panel`. Combos are filled from
     // `lists` (by objectName) before their start text is set. The option

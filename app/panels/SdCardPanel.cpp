@@ -15,7 +15,7 @@ namespace {
 constexpr const char* TNR = "Times New Roman";
 constexpr const char* MSS = "MS Sans Serif";
 
-constexpr PanelSpec kSpec{"sdcard", "Impostazione acquisizione dati su SD CARD", rgb(255, 255, 192)};
+constexpr PanelLook kLook{"sdcard", "Impostazione acquisizione dati su SD CARD", rgb(255, 255, 192)};
 
 // Text8 has no font on the form: "MS Sans Serif" 12, as the other digit boxes.
 // clang-format off
@@ -40,7 +40,7 @@ constexpr Row kRows[] = {
 } // namespace
 
 SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows)
+    : CommandPanel(context, area, kLook, kRows)
 {
     auto* picture = findControl<QLabel>(widget(), "Picture2");
     picture->setPixmap(Pictures::sdCard(picture->size()));

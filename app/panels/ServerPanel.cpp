@@ -14,7 +14,7 @@ constexpr const char* MSS = "MS Sans Serif";
 constexpr Colour kLightGrey = rgb(224, 224, 224);
 constexpr Colour kPink = rgb(255, 192, 192);
 
-constexpr PanelSpec kSpec{"internet", nullptr, rgb(192, 255, 192)};
+constexpr PanelLook kLook{"internet", nullptr, rgb(192, 255, 192)};
 
 // clang-format off
 constexpr Row kRows[] = {
@@ -55,7 +55,7 @@ constexpr Row kRows[] = {
 } // namespace
 
 ServerPanel::ServerPanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows)
+    : CommandPanel(context, area, kLook, kRows)
 {
     // The password is hidden while typed; what is sent is the text itself.
     edit("Text3", 1)->setEchoMode(QLineEdit::Password);

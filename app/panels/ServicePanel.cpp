@@ -11,7 +11,7 @@ constexpr const char* TNR = "Times New Roman";
 constexpr const char* MSS = "MS Sans Serif";
 constexpr Colour kPink = rgb(255, 192, 192);
 
-constexpr PanelSpec kSpec{"setting", "Impostazioni di servizio", systemColour(11)};
+constexpr PanelLook kLook{"setting", "Impostazioni di servizio", systemColour(11)};
 
 // The combos, Label25 and Text6 have no font on the form: "MS Sans Serif"
 // 9.75, and 12 for the digits of Text6.
@@ -51,7 +51,7 @@ QHash<QString, QStringList> lists()
 } // namespace
 
 ServicePanel::ServicePanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows, lists())
+    : CommandPanel(context, area, kLook, kRows, lists())
 {
     onPress("Command48", -1, [this] {
         context_.deliver(commands::anemometerType(comboText("Combo8"), context_.optionCode));

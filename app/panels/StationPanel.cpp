@@ -16,7 +16,7 @@ constexpr const char* MSS = "MS Sans Serif";
 constexpr Colour kActiveBorder = systemColour(10);
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelSpec kSpec{"impostazioni", "Impostazioni varie", rgb(255, 224, 192)};
+constexpr PanelLook kLook{"impostazioni", "Impostazioni varie", rgb(255, 224, 192)};
 
 // clang-format off
 constexpr Row kRows[] = {
@@ -52,7 +52,7 @@ constexpr Row kRows[] = {
 } // namespace
 
 StationPanel::StationPanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows)
+    : CommandPanel(context, area, kLook, kRows)
 {
     onPress("Command30", -1, [this] {
         context_.deliver(commands::unitOfMeasure(selected("Option4"), selected("Option5"),

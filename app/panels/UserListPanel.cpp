@@ -11,7 +11,7 @@ constexpr const char* TNR = "Times New Roman";
 constexpr const char* MSS = "MS Sans Serif";
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelSpec kSpec{"utenti", "Gestione accesso utenti messaggio vocale e allarmi vento",
+constexpr PanelLook kLook{"utenti", "Gestione accesso utenti messaggio vocale e allarmi vento",
                           rgb(192, 255, 255)};
 
 // Text12 has no font on the form: "MS Sans Serif" 12, as the other digit boxes.
@@ -47,7 +47,7 @@ constexpr Row kRows[] = {
 } // namespace
 
 UserListPanel::UserListPanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows)
+    : CommandPanel(context, area, kLook, kRows)
 {
     // Command15 index 1 has no action.
     onPress("Command32", 1, [this] {

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* TNR = "Times New Roman";
 constexpr const char* MSS = "MS Sans Serif";
 
-constexpr PanelSpec kSpec{"messag", nullptr, rgb(255, 192, 128)};
+constexpr PanelLook kLook{"messag", nullptr, rgb(255, 192, 128)};
 
 // clang-format off
 constexpr Row kRows[] = {
@@ -32,7 +32,7 @@ constexpr Row kRows[] = {
 } // namespace
 
 VoiceMessagePanel::VoiceMessagePanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows)
+    : CommandPanel(context, area, kLook, kRows)
 {
     onPress("Command44", -1, [this] {
         commands::VoiceFlags flags;

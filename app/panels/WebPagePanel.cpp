@@ -11,7 +11,7 @@ constexpr const char* TNR = "Times New Roman";
 constexpr const char* MSS = "MS Sans Serif";
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelSpec kSpec{"pagina_web", "Impostazione aggiornamento pagina web", rgb(128, 255, 128)};
+constexpr PanelLook kLook{"pagina_web", "Impostazione aggiornamento pagina web", rgb(128, 255, 128)};
 
 // clang-format off
 constexpr Row kRows[] = {
@@ -55,7 +55,7 @@ QHash<QString, QStringList> lists()
 } // namespace
 
 WebPagePanel::WebPagePanel(PanelContext& context, QWidget* area)
-    : CommandPanel(context, area, kSpec, kRows, lists())
+    : CommandPanel(context, area, kLook, kRows, lists())
 {
     onPress("Command37", -1, [this] { context_.deliver(commands::windThreshold(comboText("Combo2"))); });
     onPress("Command27", -1, [this] {
