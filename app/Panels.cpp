@@ -50,29 +50,57 @@ constexpr int kSelectorHeight = 375;
 
 } // namespace
 
+namespace {
+
+// The panels in layout order. Only the start picture is visible at start, so
+// the command panels are built the first time they are asked for: the window
+// opens without waiting for some two hundred controls nobody sees yet.
+using PanelFactory = CommandPanel* (*)(PanelContext&, QWidget*);
+template <typename P>
+CommandPanel* make(PanelContext& context, QWidget* window)
+{
+    return new P(context, window);
+}
+struct PanelEntry {
+    const char* name;
+    PanelFactory factory; // null for the start picture
+};
+constexpr PanelEntry kPanels[] = {
+    {"setting", make<ServicePanel>},   {"sdcard", make<SdCardPanel>},
+    {"messag", make<VoiceMessagePanel>}, {"webcam", make<WebcamPanel>},
+    {"main", nullptr},                  {"pagina_web", make<WebPagePanel>},
+    {"internet", make<ServerPanel>},    {"utenti", make<UserListPanel>},
+    {"allarmi", make<AlarmPanel>},      {"impostazioni", make<StationPanel>},
+};
+
+} // namespace
+
 Panels::Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
                MSComm1& comm, QObject* parent)
     : QObject(parent),
+      window_(window),
       upload_(std::make_unique<ServerSettingsUpload>(sink, prompts, comm, window)),
       context_(std::make_unique<PanelContext>(sink, optionCode, *upload_))
 {
-    // Layout order: the window stacks them in this order.
-    const auto add = [this](CommandPanel* commandPanel) {
-        commandPanels_.append(commandPanel);
-        panels_.append(commandPanel->widget());
-    };
-    add(new ServicePanel(*context_, window));
-    add(new SdCardPanel(*context_, window));
-    add(new VoiceMessagePanel(*context_, window));
-    add(new WebcamPanel(*context_, window));
-    panels_.append(makeStartPicture(window));
-    add(new WebPagePanel(*context_, window));
-    add(new ServerPanel(*context_, window));
-    add(new UserListPanel(*context_, window));
-    add(new AlarmPanel(*context_, window));
-    add(new StationPanel(*context_, window));
-
+    for (const PanelEntry& entry : kPanels)
+        panels_.append(entry.factory ? nullptr : makeStartPicture(window));
     makeSelectorButtons(window);
+}
+
+QWidget* Panels::build(int index)
+{
+    CommandPanel* commandPanel = kPanels[index].factory(*context_, window_);
+    QWidget* built = commandPanel->widget();
+    commandPanels_.append(commandPanel);
+    panels_[index] = built;
+    // Keep the layout order: under the first panel after it that exists.
+    for (int next = index + 1; next < panels_.size(); ++next) {
+        if (panels_[next]) {
+            built->stackUnder(panels_[next]);
+            break;
+        }
+    }
+    return built;
 }
 
 Panels::~Panels()
@@ -85,19 +113,22 @@ Panels::~Panels()
 
 void Panels::ShowPanel(const QString& name)
 {
-    if (!panel(name))
+    QWidget* shown = panel(name);
+    if (!shown)
         return;
     for (const QPointer<QWidget>& p : std::as_const(panels_))
-        if (p && p->objectName() != name)
+        if (p && p != shown)
             p->hide();
-    panel(name)->show();
+    shown->show();
 }
 
-QWidget* Panels::panel(const QString& name) const
+QWidget* Panels::panel(const QString& name)
 {
-    for (const QPointer<QWidget>& p : panels_)
-        if (p && p->objectName() == name)
-            return p.data();
+    for (int i = 0; i < int(std::size(kPanels)); ++i) {
+        if (name != QLatin1String(kPanels[i].name))
+            continue;
+        return panels_[i] ? panels_[i].data() : build(i);
+    }
     return nullptr;
 }
 

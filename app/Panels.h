@@ -31,15 +31,20 @@ public:
 
     // Shows one panel (by objectName, e.g. "impostazioni") and hides the others.
     void ShowPanel(const QString& name);
-    QWidget* panel(const QString& name) const;
+    // The panel of that name, built on first use (hidden); null for no panel.
+    QWidget* panel(const QString& name);
 
 private:
     QWidget* makeStartPicture(QWidget* window);
     void makeSelectorButtons(QWidget* window);
+    QWidget* build(int index);
+
+    QWidget* window_;
 
     std::unique_ptr<ServerSettingsUpload> upload_;
     std::unique_ptr<PanelContext> context_;
-    // The ten panels in layout order, and the objects holding their handlers.
+    // The ten panels in layout order (null until first used), and the
+    // objects holding their handlers.
     QList<QPointer<QWidget>> panels_;
     QList<QPointer<CommandPanel>> commandPanels_;
 };

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 // The window's own controls, in twips relative to their container.
@@ -131,6 +133,9 @@ void frmTerminal::buildTopStrip(QWidget* client)
     auto* label22 = place(new QLabel(QStringLiteral("Testo da inviare in SMS preceduto da codice PIN "), toolBar_),
                           kLabel22);
     label22->setFont(formFont("Times New Roman", 9.75, true));
+    // Where the stand-in font runs wider than the original, let the label
+    // reach into the strip's free space rather than lose its last word.
+    label22->resize(std::max(label22->width(), label22->sizeHint().width()), label22->height());
 
     text10_ = place(new QLineEdit(QStringLiteral("Testo per SMS"), toolBar_), kText10);
     text10_->setFont(formFont("Times New Roman", 12, true));

@@ -41,6 +41,11 @@ protected:
     {
         window.resize(643, 394); // 9645 x 5910 twips
         panels = std::make_unique<Panels>(&window, sink, optionCode, prompts, comm);
+        // Panels are built on first use; build them all, as the operator
+        // would by visiting each one.
+        for (const char* name : {"setting", "sdcard", "messag", "webcam", "main", "pagina_web",
+                                 "internet", "utenti", "allarmi", "impostazioni"})
+            panels->panel(QString::fromLatin1(name));
     }
 
     template <typename T = QWidget>

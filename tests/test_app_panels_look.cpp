@@ -132,6 +132,8 @@ TEST(DarkDesktopTest, FormColoursStayReadable)
     ScriptedPrompts prompts;
     MSComm1 comm;
     Panels panels(&window, sink, optionCode, prompts, comm);
+    panels.panel(QStringLiteral("impostazioni"));
+    panels.panel(QStringLiteral("setting"));
     const auto colour = [&](const char* name, QPalette::ColorRole role) {
         return window.findChild<QWidget*>(QString::fromLatin1(name))->palette().color(role);
     };
