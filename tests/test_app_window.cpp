@@ -2,13 +2,16 @@
 // and lamp, typed keys and replies on a real pty, the menus.
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
+#include "test_app_presses.h"
 
 #include "app/Panels.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
 #include "serial/ResponsePane.h"
 #include "serial/SerialConnection.h"
+#include "serial/Windows1252.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -148,6 +151,32 @@ TEST_F(WindowTest, CommandsWriteOnlyWhileOpenAndAlwaysShowTheSmsText)
     open();
     window->SendToController(std::string("PU\x09\x0d" "1", 5));
     EXPECT_EQ(pty.read(5), QByteArray("PU\x09\x0d" "1", 5));
+}
+
+TEST_F(WindowTest, EveryButtonWritesItsBytesOnlyWhileOpenAndAlwaysShowsItsSmsText)
+{
+    for (const char* name : {"setting", "sdcard", "messag", "webcam", "pagina_web", "internet", "utenti",
+                             "allarmi", "impostazioni"})
+        window->panels().panel(QString::fromLatin1(name));
+    const auto sms = [](const std::string& bytes) { return Windows1252::decode(QByteArray::fromStdString(bytes)); };
+
+    for (const bool portOpen : {false, true}) {
+        if (portOpen)
+            open();
+        for (const Press& press : pressesAtStart()) {
+            SCOPED_TRACE(std::string(press.button) + (portOpen ? " open" : " closed"));
+            text10(*window)->setText(QStringLiteral("-"));
+            auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(press.button));
+            ASSERT_NE(button, nullptr);
+            button->click();
+            if (portOpen)
+                EXPECT_EQ(pty.read(int(press.text.size())), QByteArray::fromStdString(press.text));
+            EXPECT_EQ(text10(*window)->text(), sms(press.sms));
+        }
+        // Nothing more than the presses' own bytes: closed, nothing at all.
+        EXPECT_TRUE(pty.readFor(100).isEmpty());
+    }
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(WindowTest, DeviceLossClosesThePortShowsOneWarningAndCanReopen)
