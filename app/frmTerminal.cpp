@@ -3,6 +3,7 @@
 #include "app/LampIcon.h"
 #include "app/Panels.h"
 #include "app/Twips.h"
+#include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"
 #include "serial/QtPrompts.h"
@@ -154,6 +155,7 @@ void frmTerminal::buildMenus()
     mnuPort->setObjectName(QStringLiteral("mnuPort"));
     QAction* mnuProperties = mnuPort->addAction(QStringLiteral("&Settaggio"));
     mnuProperties->setObjectName(QStringLiteral("mnuProperties"));
+    connect(mnuProperties, &QAction::triggered, this, &frmTerminal::showPortSettings);
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("info"));
@@ -246,4 +248,10 @@ void frmTerminal::showInfo()
                                          "Console di configurazione della centralina meteo GSM "
                                          "collegata alla porta seriale del PC."),
                           applicationTitle());
+}
+
+void frmTerminal::showPortSettings()
+{
+    frmProperties dialog(*comm_, echo_, *prompts_, [this] { RefreshPortIndicator(); }, this);
+    dialog.exec();
 }

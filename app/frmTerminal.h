@@ -51,6 +51,7 @@ private:
     void buildMenus();
     void showServiceWarning();
     void showInfo();
+    void showPortSettings();
     void resizeEvent(QResizeEvent* event) override;
 
     std::unique_ptr<Prompts> ownPrompts_;

@@ -1,0 +1,330 @@
+#include "dialogs/frmProperties.h"
+
+#include "app/Twips.h"
+#include "dialogs/ShownLineSettings.h"
+#include "serial/MSComm1.h"
+#include "serial/PortSettingsStore.h"
+#include "serial/Prompts.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHash>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include <utility>
+
+namespace {
+
+// The dialog's client area, in twips.
+constexpr int kClientWidth = 6030;
+constexpr int kClientHeight = 4260;
+
+enum class Kind { Picture, Container, Group, Label, List, Option, Button };
+
+// Every control of the dialog: its kind, name, container (empty for the
+// dialog itself), caption, and place in twips relative to the container.
+// Containers come before what they hold; later rows lie in front.
+struct Control {
+    Kind kind;
+    const char* name;
+    const char* container;
+    const char* caption; // UTF-8
+    int left, top, width, height;
+};
+
+constexpr Control kControls[] = {
+    {Kind::Picture, "tabSettings", "", "", 90, 105, 5820, 4065},
+    {Kind::Container, "fraSettings", "", "", 255, 570, 5445, 3495},
+    {Kind::Label, "lblPort", "fraSettings", "Porta:", 330, 180, 495, 315},
+    {Kind::List, "cboPort", "fraSettings", "", 900, 150, 1425, 315},
+    {Kind::Group, "Frame1", "fraSettings", "Velocità", 180, 630, 2340, 870},
+    {Kind::List, "cboSpeed", "Frame1", "", 375, 330, 1695, 315},
+    {Kind::Group, "fraConnection", "fraSettings", "Parametri connessione", 180, 1635, 2325, 1770},
+    {Kind::Label, "lblDataBits", "fraConnection", "Data Bits:", 180, 375, 825, 285},
+    {Kind::List, "cboDataBits", "fraConnection", "", 1050, 330, 1140, 315},
+    {Kind::Label, "lblParity", "fraConnection", "Parity:", 180, 855, 615, 285},
+    {Kind::List, "cboParity", "fraConnection", "", 1050, 810, 1140, 315},
+    {Kind::Label, "lblStopBits", "fraConnection", "Stop Bits:", 180, 1320, 885, 285},
+    {Kind::List, "cboStopBits", "fraConnection", "", 1050, 1260, 1140, 315},
+    {Kind::Group, "Frame7", "fraSettings", "&Echo", 2595, 630, 1590, 870},
+    {Kind::Option, "optEcho_0", "Frame7", "Off", 135, 360, 615, 315},
+    {Kind::Option, "optEcho_1", "Frame7", "On", 795, 420, 555, 195},
+    {Kind::Group, "Frame5", "fraSettings", "Controllo di flusso", 2595, 1635, 1620, 1770},
+    {Kind::Option, "optFlow_0", "Frame5", "None", 180, 345, 855, 255},
+    {Kind::Option, "optFlow_1", "Frame5", "Xon/Xoff", 180, 645, 1095, 255},
+    {Kind::Option, "optFlow_2", "Frame5", "RTS", 180, 945, 735, 255},
+    {Kind::Option, "optFlow_3", "Frame5", "Xon/RTS", 180, 1245, 1155, 255},
+    {Kind::Button, "cmdOK", "fraSettings", "OK", 4335, 705, 1080, 300},
+    {Kind::Button, "cmdCancel", "fraSettings", "Cancel", 4335, 1065, 1080, 300},
+};
+
+QWidget* makeControl(const Control& c, QWidget* container)
+{
+    const QString caption = QString::fromUtf8(c.caption);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+    case Kind::Picture: {
+        auto* picture = new QFrame(container);
+        picture->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+        widget = picture;
+        break;
+    }
+    case Kind::Container: {
+        auto* frame = new QFrame(container);
+        frame->setFrameStyle(QFrame::NoFrame);
+        frame->setAutoFillBackground(true);
+        widget = frame;
+        break;
+    }
+    case Kind::Group:
+        widget = new QGroupBox(caption, container);
+        break;
+    case Kind::Label:
+        widget = new QLabel(caption, container);
+        break;
+    case Kind::List: {
+        // A drop-down list: only its own entries, nothing typed.
+        auto* list = new QComboBox(container);
+        list->setEditable(false);
+        list->setMaxVisibleItems(8);
+        widget = list;
+        break;
+    }
+    case Kind::Option:
+        widget = new QRadioButton(caption, container);
+        break;
+    case Kind::Button:
+        widget = new QPushButton(caption, container);
+        break;
+    }
+    widget->setObjectName(QString::fromLatin1(c.name));
+    widget->setGeometry(twipsRect(c.left, c.top, c.width, c.height));
+    return widget;
+}
+
+void addEntries(QComboBox* list, const QStringList& entries)
+{
+    list->clear();
+    list->addItems(entries);
+    list->setCurrentIndex(-1);
+}
+
+// Selects the entry equal to `text`, or none when there is no such entry.
+void selectEntry(QComboBox* list, const QString& text)
+{
+    list->setCurrentIndex(text.isEmpty() ? -1 : list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+// Selects member `index` of an option group, or none when there is no such member.
+void selectMember(QButtonGroup* group, int index)
+{
+    if (QAbstractButton* member = group->button(index)) {
+        member->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one member checked; lift that to clear it.
+    group->setExclusive(false);
+    for (QAbstractButton* member : group->buttons())
+        member->setChecked(false);
+    group->setExclusive(true);
+}
+
+} // namespace
+
+frmProperties::frmProperties(MSComm1& comm, bool& echo, Prompts& prompts, std::function<void()> refreshPortIndicator,
+                             QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint),
+      comm_(comm),
+      echo_(echo),
+      prompts_(prompts),
+      refreshPortIndicator_(std::move(refreshPortIndicator))
+{
+    setObjectName(QStringLiteral("frmProperties"));
+    setWindowTitle(QStringLiteral("CommPort Properties"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+    setFixedSize(twips(kClientWidth), twips(kClientHeight));
+    setSizeGripEnabled(false);
+
+    buildControls();
+    Load();
+}
+
+frmProperties::~frmProperties() = default;
+
+void frmProperties::buildControls()
+{
+    QHash<QString, QWidget*> built;
+    optEcho_ = new QButtonGroup(this);
+    optEcho_->setObjectName(QStringLiteral("optEcho"));
+    optFlow_ = new QButtonGroup(this);
+    optFlow_->setObjectName(QStringLiteral("optFlow"));
+
+    for (const Control& c : kControls) {
+        QWidget* container = *c.container ? built.value(QString::fromLatin1(c.container)) : this;
+        QWidget* widget = makeControl(c, container);
+        built.insert(widget->objectName(), widget);
+        if (c.kind == Kind::Option) {
+            // Indexed members: "<group>_<index>".
+            const QStringList parts = widget->objectName().split(QLatin1Char('_'));
+            QButtonGroup* group = parts[0] == QLatin1String("optEcho") ? optEcho_ : optFlow_;
+            group->addButton(static_cast<QRadioButton*>(widget), parts[1].toInt());
+        }
+    }
+
+    tabSettings_ = static_cast<QFrame*>(built.value(QStringLiteral("tabSettings")));
+    fraSettings_ = static_cast<QFrame*>(built.value(QStringLiteral("fraSettings")));
+    cboPort_ = static_cast<QComboBox*>(built.value(QStringLiteral("cboPort")));
+    cboSpeed_ = static_cast<QComboBox*>(built.value(QStringLiteral("cboSpeed")));
+    cboDataBits_ = static_cast<QComboBox*>(built.value(QStringLiteral("cboDataBits")));
+    cboParity_ = static_cast<QComboBox*>(built.value(QStringLiteral("cboParity")));
+    cboStopBits_ = static_cast<QComboBox*>(built.value(QStringLiteral("cboStopBits")));
+    cmdOK_ = static_cast<QPushButton*>(built.value(QStringLiteral("cmdOK")));
+    cmdCancel_ = static_cast<QPushButton*>(built.value(QStringLiteral("cmdCancel")));
+
+    // Selecting a member, by a click or from code, sets the remembered choice.
+    connect(optFlow_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked)
+            flowChoice_ = index;
+    });
+    connect(optEcho_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked)
+            echoChoice_ = index == 1;
+    });
+
+    cmdOK_->setDefault(true);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmProperties::reject);
+}
+
+void frmProperties::Load()
+{
+    centreOnScreen();
+    fraSettings_->raise();
+    LoadPropertySettings();
+}
+
+void frmProperties::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Once shown the window has its frame: centre again with the outer size.
+    if (!centred_ && !event->spontaneous()) {
+        centreOnScreen();
+        centred_ = true;
+    }
+}
+
+void frmProperties::centreOnScreen()
+{
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+}
+
+void frmProperties::LoadPropertySettings()
+{
+    QStringList ports;
+    for (int port = 1; port <= 16; ++port)
+        ports << QStringLiteral("Com%1").arg(port);
+    addEntries(cboPort_, ports);
+    addEntries(cboSpeed_, {QStringLiteral("9600"), QStringLiteral("57600")});
+    addEntries(cboDataBits_, {QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+                              QStringLiteral("8")});
+    addEntries(cboParity_, {QStringLiteral("Even"), QStringLiteral("Odd"), QStringLiteral("None"),
+                            QStringLiteral("Mark"), QStringLiteral("Space")});
+    addEntries(cboStopBits_, {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")});
+
+    // The dialog always offers 57600, whatever speed is in force.
+    selectEntry(cboSpeed_, QStringLiteral("57600"));
+
+    const ShownLineSettings shown = ShownLineSettings::of(comm_.Settings());
+    selectEntry(cboParity_, shown.parity);
+    selectEntry(cboDataBits_, shown.dataBits);
+    selectEntry(cboStopBits_, shown.stopBits);
+
+    // A port beyond the list shows no entry; OK then keeps it.
+    const int port = comm_.CommPort();
+    cboPort_->setCurrentIndex(port >= 1 && port <= cboPort_->count() ? port - 1 : -1);
+
+    // Without a member to show, OK keeps the handshaking in force.
+    flowChoice_ = comm_.Handshaking();
+    selectMember(optFlow_, comm_.Handshaking());
+    echoChoice_ = echo_;
+    selectMember(optEcho_, echo_ ? 1 : 0);
+}
+
+void frmProperties::keep(bool succeeded)
+{
+    if (!succeeded)
+        pending_ = comm_.errorDescription();
+}
+
+bool frmProperties::checkPending()
+{
+    if (pending_.isEmpty())
+        return false;
+    prompts_.warning(pending_);
+    return true;
+}
+
+bool frmProperties::changePort(int oldPort, int newPort)
+{
+    const bool wasOpen = comm_.PortOpen();
+    if (wasOpen)
+        keep(comm_.setPortOpen(false));
+    keep(comm_.setCommPort(newPort));
+    if (pending_.isEmpty() && wasOpen)
+        keep(comm_.setPortOpen(true));
+
+    if (checkPending()) {
+        // The port is not reopened on the old number: the lamp shows it closed.
+        comm_.setCommPort(oldPort);
+        if (refreshPortIndicator_)
+            refreshPortIndicator_();
+        return false;
+    }
+    if (wasOpen && refreshPortIndicator_)
+        refreshPortIndicator_();
+    return true;
+}
+
+void frmProperties::cmdOK_Click()
+{
+    pending_.clear();
+
+    // The flag changes first and stays changed whatever a later check finds.
+    echo_ = echoChoice_;
+
+    const int oldPort = comm_.CommPort();
+    // With no entry selected (a port beyond the list) the port stays.
+    const int newPort = cboPort_->currentIndex() >= 0 ? cboPort_->currentIndex() + 1 : oldPort;
+    if (newPort != oldPort && !changePort(oldPort, newPort))
+        return;
+
+    // A list without a selection leaves its field empty, and the component
+    // refuses the text.
+    const QString settings = cboSpeed_->currentText().trimmed() + QLatin1Char(',') + cboParity_->currentText().left(1)
+                             + QLatin1Char(',') + cboDataBits_->currentText().trimmed() + QLatin1Char(',')
+                             + cboStopBits_->currentText().trimmed();
+    keep(comm_.setSettings(settings));
+    if (checkPending())
+        return;
+
+    keep(comm_.setHandshaking(flowChoice_));
+    if (checkPending())
+        return;
+
+    PortSettingsStore::SavePortSettings(comm_, echo_);
+    accept();
+}
