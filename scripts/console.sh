@@ -11,7 +11,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 bash scripts/setup.sh --gui
-bash scripts/build.sh
+bash scripts/build.sh --target zarno-console centralina-sim
 
 workdir=$(mktemp -d)
 sim_out="$workdir/sim.out"
