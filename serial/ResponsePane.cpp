@@ -54,8 +54,6 @@ QString typedCharacters(const QKeyEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QString(QChar(CarriageReturn));
-    case Qt::Key_Tab:
-        return QString(QChar(u'\t'));
     case Qt::Key_Escape:
         return QString(QChar(27));
     default:
@@ -109,7 +107,8 @@ ResponsePane::ResponsePane(QWidget* parent)
     setObjectName(QStringLiteral("txtTerm"));
     setUndoRedoEnabled(false);
     setReadOnly(false);
-    setTabChangesFocus(false);
+    // Tab moves the focus on, as in any form; Ctrl+I still types code 9.
+    setTabChangesFocus(true);
     setAcceptDrops(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 

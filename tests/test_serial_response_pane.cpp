@@ -118,7 +118,7 @@ TEST_F(ResponsePaneTest, TypedKeysAreAnnounced)
     key(&pane, Qt::Key_B, Qt::ControlModifier);
     key(&pane, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     key(&pane, Qt::Key_Backspace, Qt::NoModifier, "\b");
-    key(&pane, Qt::Key_Tab, Qt::NoModifier, "\t");
+    key(&pane, Qt::Key_I, Qt::ControlModifier);
     key(&pane, Qt::Key_Escape, Qt::NoModifier, "\x1b");
     key(&pane, Qt::Key_Left);
     key(&pane, Qt::Key_F5);
