@@ -2,7 +2,9 @@
 
 #include "app/LampIcon.h"
 #include "app/Panels.h"
+#include "app/ScreenCentre.h"
 #include "app/Twips.h"
+#include "app/panels/PanelColours.h"
 #include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"
@@ -16,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -41,14 +42,6 @@ constexpr Place kTxtTerm{"txtTerm", 6720, 1320, 2655, 4395};
 QRect rectOf(const Place& p)
 {
     return twipsRect(p.left, p.top, p.width, p.height);
-}
-
-QFont formFont(const char* family, qreal points, bool bold)
-{
-    QFont font(QString::fromLatin1(family));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 template <typename W>
@@ -83,7 +76,7 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
 
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Zarno on line   ZARNO ver. 6.4"));
-    setFont(formFont("Times New Roman", 14.25, false));
+    setFont(panels::formFont("Times New Roman", 14.25, false));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -96,11 +89,10 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     buildTopStrip(client);
 
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
-    label9->setFont(formFont("Times New Roman", 11.25, true));
+    label9->setFont(panels::formFont("Times New Roman", 11.25, true));
 
     pane_ = place(new ResponsePane(client), kTxtTerm);
-    pane_->setFont(formFont("Times New Roman", 9.75, false));
-    pane_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    pane_->setFont(panels::formFont("Times New Roman", 9.75, false));
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connection_ = new SerialConnection(*comm_, *pane_, *prompts_, this);
@@ -121,7 +113,7 @@ void frmTerminal::buildTopStrip(QWidget* client)
     toolBar_ = place(new QWidget(client), kToolBar);
 
     auto* command7 = place(new QPushButton(QStringLiteral("Connetti/Disconnetti Seriale"), toolBar_), kCommand7);
-    command7->setFont(formFont("Times New Roman", 11.25, true));
+    command7->setFont(panels::formFont("Times New Roman", 11.25, true));
     connect(command7, &QPushButton::clicked, this, &frmTerminal::TogglePort);
 
     auto* frame1 = place(new QWidget(toolBar_), kFrame1);
@@ -129,17 +121,17 @@ void frmTerminal::buildTopStrip(QWidget* client)
     imgNotConnected_ = makeLamp(frame1, "imgNotConnected", QColor(220, 0, 0));
 
     auto* label20 = place(new QLabel(QStringLiteral("Connessione"), toolBar_), kLabel20);
-    label20->setFont(formFont("Times New Roman", 9.75, true));
+    label20->setFont(panels::formFont("Times New Roman", 9.75, true));
 
     auto* label22 = place(new QLabel(QStringLiteral("Testo da inviare in SMS preceduto da codice PIN "), toolBar_),
                           kLabel22);
-    label22->setFont(formFont("Times New Roman", 9.75, true));
+    label22->setFont(panels::formFont("Times New Roman", 9.75, true));
     // Where the stand-in font runs wider than the original, let the label
     // reach into the strip's free space rather than lose its last word.
     label22->resize(std::max(label22->width(), label22->sizeHint().width()), label22->height());
 
     text10_ = place(new QLineEdit(QStringLiteral("Testo per SMS"), toolBar_), kText10);
-    text10_->setFont(formFont("Times New Roman", 12, true));
+    text10_->setFont(panels::formFont("Times New Roman", 12, true));
 }
 
 void frmTerminal::buildMenus()
@@ -178,11 +170,7 @@ void frmTerminal::Load()
 
     imgNotConnected_->raise();
 
-    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(s.left() + (s.width() - outer.width()) / 2, s.top() + (s.height() - outer.height()) / 2);
-    }
+    centreOnScreen(*this, screen());
 
     PortSettingsStore::RestorePortSettings(*comm_, echo_, *prompts_);
 }

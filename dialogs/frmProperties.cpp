@@ -1,5 +1,6 @@
 #include "dialogs/frmProperties.h"
 
+#include "app/ScreenCentre.h"
 #include "app/Twips.h"
 #include "dialogs/ShownLineSettings.h"
 #include "serial/MSComm1.h"
@@ -9,7 +10,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
@@ -224,12 +224,7 @@ void frmProperties::showEvent(QShowEvent* event)
 
 void frmProperties::centreOnScreen()
 {
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    ::centreOnScreen(*this, parentWidget() ? parentWidget()->screen() : nullptr);
 }
 
 void frmProperties::LoadPropertySettings()

@@ -1,6 +1,6 @@
 #include "serial/PortDirectory.h"
 
-#include "serial/Prompts.h"
+#include "serial/PortSettingsStore.h"
 
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -45,8 +45,7 @@ QString PortDirectory::devicePath(int port)
     if (port < 1)
         return {};
 
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"), applicationTitle());
-    const QString mapped = store.value(QStringLiteral("Ports/Com%1").arg(port)).toString().trimmed();
+    const QString mapped = PortSettingsStore::open()->value(QStringLiteral("Ports/Com%1").arg(port)).toString().trimmed();
     if (!mapped.isEmpty())
         return mapped;
 

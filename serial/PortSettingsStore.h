@@ -22,6 +22,6 @@ public:
     // force; failures are skipped silently.
     static void SavePortSettings(const MSComm1& comm, bool echo);
 
-private:
+    // The store itself (also holds the "Ports" section of port devices).
     static std::unique_ptr<QSettings> open();
 };

@@ -71,7 +71,7 @@ void ServerSettingsUpload::showProgress(int block, int blocks)
     if (!progress_) {
         progress_ = new QProgressDialog(window_->window());
         progress_->setObjectName(QStringLiteral("serverUploadProgress"));
-        progress_->setWindowTitle(QStringLiteral("Zarno on line program"));
+        progress_->setWindowTitle(applicationTitle());
         progress_->setWindowModality(Qt::WindowModal);
         // No way to close it: the upload offers no cancelling.
         progress_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
