@@ -1,11 +1,11 @@
 #include "app/Panels.h"
 
-#include "app/Twips.h"
+#include "widgets/Twips.h"
 #include "app/panels/AlarmPanel.h"
 #include "app/panels/ControlTable.h"
-#include "app/panels/FilledButton.h"
+#include "widgets/FilledButton.h"
 #include "app/panels/PanelContext.h"
-#include "app/panels/PanelColours.h"
+#include "widgets/FormStyle.h"
 #include "app/panels/Pictures.h"
 #include "app/panels/SdCardPanel.h"
 #include "app/panels/ServerPanel.h"
@@ -27,7 +27,7 @@ struct Selector {
     const char* name;
     int index;
     const char* caption;
-    panels::Colour fill;
+    widgets::Colour fill;
     int left;
     int top;
     const char* shows;
@@ -35,14 +35,14 @@ struct Selector {
 
 // clang-format off
 constexpr Selector kSelectors[] = {
-    {"Command12", -1, "Impostazioni", panels::rgb(255, 224, 192), 120,  840,  "impostazioni"},
-    {"Command2",   1, "Server",       panels::rgb(192, 255, 192), 1680, 840,  "internet"},
-    {"Command3",  -1, "Utenti",       panels::rgb(192, 255, 255), 3240, 840,  "utenti"},
-    {"Command43", -1, "SD CARD",      panels::rgb(255, 255, 192), 4800, 840,  "sdcard"},
-    {"Command41", -1, "Messaggio",    panels::rgb(255, 192, 128), 120,  1200, "messag"},
-    {"Command98",  0, "Pagina Web",   panels::rgb(128, 255, 128), 1680, 1200, "pagina_web"},
-    {"Command13", -1, "Allarmi",      panels::rgb(128, 255, 255), 3240, 1200, "allarmi"},
-    {"Command42", -1, "Webcam",       panels::rgb(255, 255, 128), 4800, 1200, "webcam"},
+    {"Command12", -1, "Impostazioni", widgets::rgb(255, 224, 192), 120,  840,  "impostazioni"},
+    {"Command2",   1, "Server",       widgets::rgb(192, 255, 192), 1680, 840,  "internet"},
+    {"Command3",  -1, "Utenti",       widgets::rgb(192, 255, 255), 3240, 840,  "utenti"},
+    {"Command43", -1, "SD CARD",      widgets::rgb(255, 255, 192), 4800, 840,  "sdcard"},
+    {"Command41", -1, "Messaggio",    widgets::rgb(255, 192, 128), 120,  1200, "messag"},
+    {"Command98",  0, "Pagina Web",   widgets::rgb(128, 255, 128), 1680, 1200, "pagina_web"},
+    {"Command13", -1, "Allarmi",      widgets::rgb(128, 255, 255), 3240, 1200, "allarmi"},
+    {"Command42", -1, "Webcam",       widgets::rgb(255, 255, 128), 4800, 1200, "webcam"},
 };
 // clang-format on
 constexpr int kSelectorWidth = 1575;
@@ -76,10 +76,10 @@ constexpr PanelEntry kPanels[] = {
 } // namespace
 
 Panels::Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
-               MSComm1& comm, QObject* parent)
+               SerialConnection& connection, QObject* parent)
     : QObject(parent),
       window_(window),
-      upload_(std::make_unique<ServerSettingsUpload>(sink, prompts, comm, window)),
+      upload_(std::make_unique<ServerSettingsUpload>(sink, prompts, connection, window)),
       context_(std::make_unique<PanelContext>(sink, optionCode, *upload_))
 {
     for (const PanelEntry& entry : kPanels)
@@ -152,9 +152,9 @@ void Panels::makeSelectorButtons(QWidget* window)
         auto* button = new FilledButton(QString::fromUtf8(selector.caption), window);
         button->setObjectName(panels::controlName(selector.name, selector.index));
         button->setGeometry(twipsRect(selector.left, selector.top, kSelectorWidth, kSelectorHeight));
-        button->setFont(panels::formFont("Times New Roman", 11.25, true));
+        button->setFont(widgets::formFont("Times New Roman", 11.25, true));
         button->setAutoDefault(false);
-        const panels::ColourPair colours = panels::resolveColour(selector.fill, window->palette());
+        const widgets::ColourPair colours = widgets::resolveColour(selector.fill, window->palette());
         button->setFill(colours.background, colours.text);
         const QString shows = QString::fromUtf8(selector.shows);
         connect(button, &QAbstractButton::clicked, this, [this, shows] { ShowPanel(shows); });

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-class MSComm1;
 class Prompts;
+class SerialConnection;
 class CommandPanel;
 class PanelContext;
 class QWidget;
@@ -26,7 +26,7 @@ public:
     // panels and selector buttons are created as its children.
     // `optionCode` is the window's OptionCode.
     Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode,
-           Prompts& prompts, MSComm1& comm, QObject* parent = nullptr);
+           Prompts& prompts, SerialConnection& connection, QObject* parent = nullptr);
     ~Panels() override;
 
     // Shows one panel (by objectName, e.g. "impostazioni") and hides the others.

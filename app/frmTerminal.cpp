@@ -1,15 +1,16 @@
 #include "app/frmTerminal.h"
 
-#include "app/LampIcon.h"
+#include "widgets/LampIcon.h"
+#include "Version.h"
 #include "app/Panels.h"
-#include "app/ScreenCentre.h"
-#include "app/Twips.h"
-#include "app/panels/PanelColours.h"
+#include "widgets/ScreenCentre.h"
+#include "widgets/Twips.h"
+#include "widgets/FormStyle.h"
 #include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"
-#include "serial/QtPrompts.h"
-#include "serial/ResponsePane.h"
+#include "widgets/QtPrompts.h"
+#include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
 #include "serial/Windows1252.h"
 
@@ -75,8 +76,8 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     prompts_ = prompts;
 
     setObjectName(QStringLiteral("frmTerminal"));
-    setWindowTitle(QStringLiteral("Zarno on line   ZARNO ver. 6.4"));
-    setFont(panels::formFont("Times New Roman", 14.25, false));
+    setWindowTitle(QStringLiteral("Zarno on line   ZARNO ver. ") + QLatin1String(zarno::kVersion));
+    setFont(widgets::formFont("Times New Roman", 14.25, false));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -89,16 +90,18 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     buildTopStrip(client);
 
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
-    label9->setFont(panels::formFont("Times New Roman", 11.25, true));
+    label9->setFont(widgets::formFont("Times New Roman", 11.25, true));
 
     pane_ = place(new ResponsePane(client), kTxtTerm);
-    pane_->setFont(panels::formFont("Times New Roman", 9.75, false));
+    pane_->setFont(widgets::formFont("Times New Roman", 9.75, false));
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    connection_ = new SerialConnection(*comm_, *pane_, *prompts_, this);
+    connection_ = new SerialConnection(*comm_, *prompts_, this);
     connect(connection_, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
+    connect(connection_, &SerialConnection::received, pane_, &ResponsePane::AppendToTerminal);
+    connect(pane_, &ResponsePane::characterTyped, connection_, &SerialConnection::KeyPress);
 
-    panels_ = new Panels(client, *this, optionCode_, *prompts_, *comm_, this);
+    panels_ = new Panels(client, *this, optionCode_, *prompts_, *connection_, this);
 
     buildMenus();
     resize(area.width(), area.height() + menuBar()->sizeHint().height());
@@ -113,7 +116,7 @@ void frmTerminal::buildTopStrip(QWidget* client)
     toolBar_ = place(new QWidget(client), kToolBar);
 
     auto* command7 = place(new QPushButton(QStringLiteral("Connetti/Disconnetti Seriale"), toolBar_), kCommand7);
-    command7->setFont(panels::formFont("Times New Roman", 11.25, true));
+    command7->setFont(widgets::formFont("Times New Roman", 11.25, true));
     connect(command7, &QPushButton::clicked, this, &frmTerminal::TogglePort);
 
     auto* frame1 = place(new QWidget(toolBar_), kFrame1);
@@ -121,17 +124,17 @@ void frmTerminal::buildTopStrip(QWidget* client)
     imgNotConnected_ = makeLamp(frame1, "imgNotConnected", QColor(220, 0, 0));
 
     auto* label20 = place(new QLabel(QStringLiteral("Connessione"), toolBar_), kLabel20);
-    label20->setFont(panels::formFont("Times New Roman", 9.75, true));
+    label20->setFont(widgets::formFont("Times New Roman", 9.75, true));
 
     auto* label22 = place(new QLabel(QStringLiteral("Testo da inviare in SMS preceduto da codice PIN "), toolBar_),
                           kLabel22);
-    label22->setFont(panels::formFont("Times New Roman", 9.75, true));
+    label22->setFont(widgets::formFont("Times New Roman", 9.75, true));
     // Where the stand-in font runs wider than the original, let the label
     // reach into the strip's free space rather than lose its last word.
     label22->resize(std::max(label22->width(), label22->sizeHint().width()), label22->height());
 
     text10_ = place(new QLineEdit(QStringLiteral("Testo per SMS"), toolBar_), kText10);
-    text10_->setFont(panels::formFont("Times New Roman", 12, true));
+    text10_->setFont(widgets::formFont("Times New Roman", 12, true));
 }
 
 void frmTerminal::buildMenus()
@@ -210,8 +213,7 @@ bool frmTerminal::connectedLampShown() const
 
 void frmTerminal::SendToController(const std::string& text)
 {
-    if (comm_->PortOpen())
-        comm_->setOutput(QByteArray::fromStdString(text));
+    connection_->SendToController(QByteArray::fromStdString(text));
 }
 
 void frmTerminal::ShowSmsText(const std::string& sms)
@@ -232,9 +234,9 @@ void frmTerminal::showServiceWarning()
 
 void frmTerminal::showInfo()
 {
-    prompts_->information(QStringLiteral("Zarno on line ver. 6.4\n"
-                                         "Console di configurazione della centralina meteo GSM "
-                                         "collegata alla porta seriale del PC."),
+    prompts_->information(QStringLiteral("Zarno on line ver. ") + QLatin1String(zarno::kVersion)
+                              + QStringLiteral("\nConsole di configurazione della centralina meteo GSM "
+                                               "collegata alla porta seriale del PC."),
                           applicationTitle());
 }
 

@@ -18,7 +18,7 @@
 #include "app/Startup.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
-#include "serial/ResponsePane.h"
+#include "widgets/ResponsePane.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

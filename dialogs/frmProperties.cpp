@@ -1,7 +1,7 @@
 #include "dialogs/frmProperties.h"
 
-#include "app/ScreenCentre.h"
-#include "app/Twips.h"
+#include "widgets/ScreenCentre.h"
+#include "widgets/Twips.h"
 #include "dialogs/ShownLineSettings.h"
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"

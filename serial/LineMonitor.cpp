@@ -11,14 +11,14 @@
 #endif
 
 namespace {
-constexpr int PollIntervalMs = 150;
+constexpr int kPollIntervalMs = 150;
 }
 
 LineMonitor::LineMonitor(QObject* parent)
     : QObject(parent)
     , timer_(new QTimer(this))
 {
-    timer_->setInterval(PollIntervalMs);
+    timer_->setInterval(kPollIntervalMs);
     connect(timer_, &QTimer::timeout, this, &LineMonitor::poll);
 }
 

@@ -449,5 +449,5 @@ void MSComm1::loseDevice(bool hungUp)
 void MSComm1::raise(int code)
 {
     commEvent_ = code;
-    emit OnComm();
+    emit OnComm(code);
 }

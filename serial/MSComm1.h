@@ -83,7 +83,7 @@ public:
 
 signals:
     // Raised on the UI thread after a receive, a modem line change or a line error.
-    void OnComm();
+    void OnComm(int commEvent);
     // The device went away while open (adapter pulled, pty closed): the port is
     // already closed when this is emitted, once per loss.
     void deviceLost(const QString& description);

@@ -2,12 +2,9 @@
 
 #include "serial/MSComm1.h"
 #include "serial/Prompts.h"
-#include "serial/ResponsePane.h"
 #include "serial/Windows1252.h"
 
 namespace {
-
-constexpr qsizetype kMaxPiece = 4096;
 
 // Clears a flag when the box that set it closes, however the handler leaves.
 class BoxGuard {
@@ -21,14 +18,17 @@ private:
     bool& flag_;
 };
 
+// Received bytes kept while events are held: the pane shows far less than
+// this, so older bytes can go.
+constexpr qsizetype kMaxHeldBytes = 1 << 20;
+
 } // namespace
 
-SerialConnection::SerialConnection(MSComm1& comm, ResponsePane& pane, Prompts& prompts, QObject* parent)
-    : QObject(parent), comm_(comm), pane_(pane), prompts_(prompts)
+SerialConnection::SerialConnection(MSComm1& comm, Prompts& prompts, QObject* parent)
+    : QObject(parent), comm_(comm), prompts_(prompts)
 {
     connect(&comm_, &MSComm1::OnComm, this, &SerialConnection::OnComm);
     connect(&comm_, &MSComm1::deviceLost, this, &SerialConnection::deviceLost);
-    connect(&pane_, &ResponsePane::characterTyped, this, &SerialConnection::KeyPress);
 }
 
 void SerialConnection::TogglePort()
@@ -49,6 +49,12 @@ void SerialConnection::KeyPress(QChar c)
         byte = '?';
     // A failed write is not reported here: the port's events tell.
     comm_.setOutput(QByteArray(1, byte));
+}
+
+void SerialConnection::SendToController(const QByteArray& bytes)
+{
+    if (comm_.PortOpen())
+        comm_.setOutput(bytes);
 }
 
 QString SerialConnection::textForEvent(int code)
@@ -76,15 +82,28 @@ QString SerialConnection::textForEvent(int code)
     }
 }
 
-void SerialConnection::OnComm()
+void SerialConnection::OnComm(int code)
 {
-    handleEvent(comm_.CommEvent());
+    if (held_) {
+        // Bytes are taken off the port now, so that its buffer cannot fill.
+        if (code == MSComm1::EvReceive) {
+            heldBytes_ += comm_.Input();
+            if (heldBytes_.size() > kMaxHeldBytes)
+                heldBytes_.remove(0, heldBytes_.size() - kMaxHeldBytes);
+        } else if (code != MSComm1::EvSend && !heldEvents_.contains(code)) {
+            heldEvents_.append(code);
+        }
+        return;
+    }
+    handleEvent(code);
 }
 
 void SerialConnection::handleEvent(int code)
 {
     if (code == MSComm1::EvReceive) {
-        appendReceived(pane_, Windows1252::decode(comm_.Input()));
+        const QByteArray bytes = comm_.Input();
+        if (!bytes.isEmpty())
+            emit received(Windows1252::decode(bytes));
     } else if (code >= MSComm1::EvCTS && code <= MSComm1::EvEOF) {
         eventText_ = textForEvent(code);
     } else if (code != MSComm1::EvSend) {
@@ -93,16 +112,27 @@ void SerialConnection::handleEvent(int code)
     report();
 }
 
-void SerialConnection::appendReceived(ResponsePane& pane, const QString& received)
+void SerialConnection::holdEvents()
 {
-    // The pane cuts at most 4096 characters per call. Text that piled up while
-    // the console was busy goes in pieces of that size, so the pane stays
-    // bounded however fast the line runs.
-    qsizetype at = 0;
-    do {
-        pane.AppendToTerminal(received.mid(at, kMaxPiece));
-        at += kMaxPiece;
-    } while (at < received.size());
+    held_ = true;
+}
+
+void SerialConnection::releaseEvents()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    const QByteArray bytes = std::exchange(heldBytes_, {});
+    const QList<int> events = std::exchange(heldEvents_, {});
+    if (!bytes.isEmpty())
+        emit received(Windows1252::decode(bytes));
+    for (int code : events)
+        handleEvent(code);
+}
+
+QString SerialConnection::takeLossWhileHeld()
+{
+    return std::exchange(lossWhileHeld_, {});
 }
 
 void SerialConnection::report()
@@ -121,6 +151,11 @@ void SerialConnection::deviceLost(const QString& description)
 {
     // The port is already closed: the lamp goes red before the box opens.
     emit portStateChanged();
+    if (held_) {
+        // The upload under way tells of the loss in its own one box.
+        lossWhileHeld_ = description;
+        return;
+    }
     if (boxOpen_)
         return;
     BoxGuard guard(boxOpen_);

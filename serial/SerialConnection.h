@@ -1,23 +1,29 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 class MSComm1;
 class Prompts;
-class ResponsePane;
 
-// The live link to the controller: the connect button, typed keys, and the
-// port's events with their report box.
+// The live link to the controller: the connect button, typed keys, the one
+// write path of every command, and the port's events with their report box.
+// It knows no widget: received text goes out through `received`.
 class SerialConnection : public QObject {
     Q_OBJECT
 public:
-    SerialConnection(MSComm1& comm, ResponsePane& pane, Prompts& prompts, QObject* parent = nullptr);
+    SerialConnection(MSComm1& comm, Prompts& prompts, QObject* parent = nullptr);
 
     // Opens the port if closed, closes it if open; a failure shows a warning.
     void TogglePort();
     // A character typed into the response pane: one byte on the line while open.
     void KeyPress(QChar c);
+    // Writes a command's bytes in one piece while the port is open; nothing
+    // while it is closed (a closed port is no error for a command).
+    void SendToController(const QByteArray& bytes);
+    // The port component the connection drives.
+    MSComm1& comm() const { return comm_; }
 
     // ConsoleMessages: the event text and the error text.
     const QString& eventText() const { return eventText_; }
@@ -28,27 +34,38 @@ public:
     // The text an event code writes into its slot (empty for send and receive).
     static QString textForEvent(int code);
 
-    // Hands received text to the pane, in pieces of at most 4096 characters.
-    static void appendReceived(ResponsePane& pane, const QString& received);
-
     // Acts on one port event by its code, then runs the report.
     void handleEvent(int code);
+
+    // While held (the server settings upload runs) no event is acted on:
+    // received text is kept and the loss of the device only remembered.
+    // Releasing hands the kept text out and acts on what waited.
+    void holdEvents();
+    void releaseEvents();
+    bool eventsHeld() const { return held_; }
+    // The description of a device loss that happened while held, once.
+    QString takeLossWhileHeld();
 
 signals:
     // The port opened or closed: the lamp must follow.
     void portStateChanged();
+    // Text received from the controller, converted by the PC's code page.
+    void received(const QString& text);
 
 private:
-    void OnComm();
+    void OnComm(int code);
     void report();
     void deviceLost(const QString& description);
 
     MSComm1& comm_;
-    ResponsePane& pane_;
     Prompts& prompts_;
     QString eventText_;
     QString errorText_;
     // A report or warning box is open: further events update the slots but
     // open no second box.
     bool boxOpen_ = false;
+    bool held_ = false;
+    QByteArray heldBytes_;
+    QList<int> heldEvents_;
+    QString lossWhileHeld_;
 };

@@ -1,15 +1,19 @@
 #include "serial/TerminalModel.h"
 
+#include "serial/ControlCharacters.h"
+
+#include <algorithm>
+
 namespace {
 
-constexpr char16_t Backspace = 8;
-constexpr char16_t LineFeed = 10;
-constexpr char16_t CarriageReturn = 13;
+using control::kBackspace;
+using control::kCarriageReturn;
+using control::kLineFeed;
 
 // Length of the character starting at i: a CR followed by LF is one.
 qsizetype stepAt(QStringView text, qsizetype i)
 {
-    if (text[i] == CarriageReturn && i + 1 < text.size() && text[i + 1] == LineFeed)
+    if (text[i] == kCarriageReturn && i + 1 < text.size() && text[i + 1] == kLineFeed)
         return 2;
     return 1;
 }
@@ -21,13 +25,13 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
     Appended what;
 
     // Cut once, before the text is added, whatever the length left.
-    if (m_text.size() > CutAbove) {
+    if (text_.size() > kCutAbove) {
         what.cut = true;
-        what.cutSplitPair = m_text[CutLength - 1] == CarriageReturn && m_text[CutLength] == LineFeed;
-        what.cutShown = renderedLength(QStringView(m_text).left(CutLength));
-        m_text.remove(0, CutLength);
+        what.cutSplitPair = text_[kCutLength - 1] == kCarriageReturn && text_[kCutLength] == kLineFeed;
+        what.cutShown = renderedLength(QStringView(text_).left(kCutLength));
+        text_.remove(0, kCutLength);
     }
-    const qsizetype n = m_text.size();
+    const qsizetype n = text_.size();
 
     // Backspaces: each takes the character before it; one that opens what is
     // left of the text selects the pane's last character instead (always the
@@ -36,7 +40,7 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
     text.reserve(received.size());
     bool selectLast = false;
     for (QChar c : received) {
-        if (c == Backspace) {
+        if (c == kBackspace) {
             if (text.isEmpty())
                 selectLast = true;
             else
@@ -48,42 +52,50 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
 
     // Line feeds go; every carriage return gets one.
     QString added;
-    added.reserve(text.size() + text.count(QChar(CarriageReturn)));
+    added.reserve(text.size() + text.count(QChar(kCarriageReturn)));
     for (QChar c : text) {
-        if (c == LineFeed)
+        if (c == kLineFeed)
             continue;
         added.append(c);
-        if (c == CarriageReturn)
-            added.append(QChar(LineFeed));
+        if (c == kCarriageReturn)
+            added.append(QChar(kLineFeed));
     }
 
     if (selectLast && n > 0) {
-        m_text.chop(1);
+        text_.chop(1);
         what.replacedLast = true;
     }
-    what.addedAt = m_text.size();
-    m_text.append(added);
+    what.addedAt = text_.size();
+    text_.append(added);
+    if (text_.size() > kBound) {
+        qsizetype excess = text_.size() - kBound;
+        qsizetype cut = (excess + kCutLength - 1) / kCutLength * kCutLength;
+        cut = std::min(cut, text_.size());
+        text_.remove(0, cut);
+        what.cutAfter = true;
+        what.addedAt = std::max<qsizetype>(0, what.addedAt - cut);
+    }
     return what;
 }
 
 void TerminalModel::replace(qsizetype pos, qsizetype count, QStringView with)
 {
-    m_text.replace(pos, count, with.toString());
+    text_.replace(pos, count, with.toString());
 }
 
 qsizetype TerminalModel::toModelPosition(qsizetype shown) const
 {
     qsizetype i = 0;
-    for (qsizetype r = 0; r < shown && i < m_text.size(); ++r)
-        i += stepAt(m_text, i);
+    for (qsizetype r = 0; r < shown && i < text_.size(); ++r)
+        i += stepAt(text_, i);
     return i;
 }
 
 qsizetype TerminalModel::toShownPosition(qsizetype pos) const
 {
     qsizetype r = 0;
-    for (qsizetype i = 0; i < pos && i < m_text.size(); ++r)
-        i += stepAt(m_text, i);
+    for (qsizetype i = 0; i < pos && i < text_.size(); ++r)
+        i += stepAt(text_, i);
     return r;
 }
 
@@ -93,7 +105,7 @@ QString TerminalModel::render(QStringView text)
     shown.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); i += stepAt(text, i)) {
         const QChar c = text[i];
-        shown.append(c == CarriageReturn || c == LineFeed ? QChar(u'\n') : c);
+        shown.append(c == kCarriageReturn || c == kLineFeed ? QChar(u'\n') : c);
     }
     return shown;
 }
@@ -102,7 +114,7 @@ qsizetype TerminalModel::renderedLength(QStringView text)
 {
     qsizetype pairs = 0;
     for (qsizetype i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == CarriageReturn && text[i + 1] == LineFeed)
+        if (text[i] == kCarriageReturn && text[i + 1] == kLineFeed)
             ++pairs;
     }
     return text.size() - pairs;

@@ -10,29 +10,34 @@
 // CR or lone LF, is one character.
 class TerminalModel {
 public:
-    // The pane is cut when longer than CutAbove, by its first CutLength
+    // The pane is cut when longer than kCutAbove, by its first kCutLength
     // characters, once per received text.
-    static constexpr qsizetype CutAbove = 16000;
-    static constexpr qsizetype CutLength = 4096;
+    static constexpr qsizetype kCutAbove = 16000;
+    static constexpr qsizetype kCutLength = 4096;
+    // The text never stays longer than this: where one cut is not enough
+    // (a piece of bare carriage returns doubles, as each gains a line feed),
+    // further cuts of kCutLength follow the addition.
+    static constexpr qsizetype kBound = kCutAbove + kCutLength;
 
     // What one append did, for whoever shows the text.
     struct Appended {
-        bool cut = false;            // the first CutLength characters went
+        bool cut = false;            // the first kCutLength characters went
         qsizetype cutShown = 0;      // how many shown characters they were
         bool cutSplitPair = false;   // the cut fell between a CR and its LF
         bool replacedLast = false;   // a leading backspace took the last character
         qsizetype addedAt = 0;       // where the added text starts now
+        bool cutAfter = false;       // more went after the addition to keep the bound
     };
 
-    // Adds a received text by the pane's rules: cut beyond CutAbove,
+    // Adds a received text by the pane's rules: cut beyond kCutAbove,
     // backspaces, line feeds dropped, a line feed after every carriage
     // return. A text opening with a backspace replaces the last character;
     // on an empty pane it erases nothing.
     Appended append(const QString& received);
 
-    const QString& text() const { return m_text; }
-    qsizetype length() const { return m_text.size(); }
-    void clear() { m_text.clear(); }
+    const QString& text() const { return text_; }
+    qsizetype length() const { return text_.size(); }
+    void clear() { text_.clear(); }
     // Replaces the characters [pos, pos + count) with `with`.
     void replace(qsizetype pos, qsizetype count, QStringView with);
 
@@ -47,5 +52,5 @@ public:
     static qsizetype renderedLength(QStringView text);
 
 private:
-    QString m_text;
+    QString text_;
 };

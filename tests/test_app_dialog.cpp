@@ -3,7 +3,7 @@
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
 
-#include "app/Twips.h"
+#include "widgets/Twips.h"
 #include "app/frmTerminal.h"
 #include "dialogs/ShownLineSettings.h"
 #include "dialogs/frmProperties.h"
@@ -224,10 +224,12 @@ TEST_F(DialogTest, LooksAsLaidOut)
         EXPECT_EQ(widget->geometry(), c.place);
         EXPECT_TRUE(widget->isVisible());
         const QString caption = QString::fromUtf8(c.caption);
-        if (auto* group = qobject_cast<QGroupBox*>(widget))
+        if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             EXPECT_EQ(group->title(), caption);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             EXPECT_EQ(button->text(), caption);
+        }
     }
 
     // The labels, by their text.

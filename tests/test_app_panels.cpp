@@ -104,7 +104,7 @@ TEST_F(PanelsTest, CaptionsOfGroupBoxPanels)
         EXPECT_EQ(box->font().family(), "Times New Roman");
         EXPECT_DOUBLE_EQ(box->font().pointSizeF(), 11.25);
     }
-    for (const QString& name : {"messag", "internet", "allarmi"})
+    for (const QString name : {"messag", "internet", "allarmi"})
         EXPECT_EQ(qobject_cast<QGroupBox*>(panels->panel(name)), nullptr) << name.toStdString();
 }
 
@@ -215,7 +215,7 @@ TEST_F(PanelsTest, MaximumLengthsCutTypedText)
 
 TEST_F(PanelsTest, OptionGroupsAreExclusivePerPanel)
 {
-    for (const QString& name : {"Option11_1", "Option12_1", "Option13_1", "Option14_1", "Option1", "Option2",
+    for (const QString name : {"Option11_1", "Option12_1", "Option13_1", "Option14_1", "Option1", "Option2",
                                 "Option3", "Option7", "Option8", "Option9", "Option15", "Option19", "Option18",
                                 "Option5", "Option6"})
         EXPECT_FALSE(find<QRadioButton>(name)->isChecked()) << name.toStdString();

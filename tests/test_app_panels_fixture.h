@@ -6,9 +6,10 @@
 #include "support/ScriptedPrompts.h"
 
 #include "app/Panels.h"
-#include "app/Twips.h"
+#include "widgets/Twips.h"
 #include "commands/CommandSink.h"
 #include "serial/MSComm1.h"
+#include "serial/SerialConnection.h"
 #include "serial/Windows1252.h"
 
 #include <QAbstractButton>
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         window.resize(643, 394); // 9645 x 5910 twips
-        panels = std::make_unique<Panels>(&window, sink, optionCode, prompts, comm);
+        panels = std::make_unique<Panels>(&window, sink, optionCode, prompts, connection);
         // Panels are built on first use; build them all, as the operator
         // would by visiting each one.
         for (const char* name : {"setting", "sdcard", "messag", "webcam", "main", "pagina_web",
@@ -103,5 +104,6 @@ protected:
     std::string optionCode;
     ScriptedPrompts prompts;
     MSComm1 comm;
+    SerialConnection connection{comm, prompts};
     std::unique_ptr<Panels> panels;
 };

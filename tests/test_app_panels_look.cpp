@@ -101,7 +101,7 @@ TEST_F(LookTest, FilledButtonsShowTheirColour)
 
 TEST_F(LookTest, TextBoxesAreWhite)
 {
-    for (const QString& name : {"Text9", "Text1_4", "Text8", "Text6"}) {
+    for (const QString name : {"Text9", "Text1_4", "Text8", "Text6"}) {
         auto* box = find<QLineEdit>(name);
         box->clear();
         const QImage image = box->grab().toImage();
@@ -131,7 +131,8 @@ TEST(DarkDesktopTest, FormColoursStayReadable)
     std::string optionCode;
     ScriptedPrompts prompts;
     MSComm1 comm;
-    Panels panels(&window, sink, optionCode, prompts, comm);
+    SerialConnection connection(comm, prompts);
+    Panels panels(&window, sink, optionCode, prompts, connection);
     panels.panel(QStringLiteral("impostazioni"));
     panels.panel(QStringLiteral("setting"));
     const auto colour = [&](const char* name, QPalette::ColorRole role) {

@@ -7,7 +7,7 @@
 #include "app/Panels.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
-#include "serial/ResponsePane.h"
+#include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
 #include "serial/Windows1252.h"
 
@@ -169,8 +169,9 @@ TEST_F(WindowTest, EveryButtonWritesItsBytesOnlyWhileOpenAndAlwaysShowsItsSmsTex
             auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(press.button));
             ASSERT_NE(button, nullptr);
             button->click();
-            if (portOpen)
+            if (portOpen) {
                 EXPECT_EQ(pty.read(int(press.text.size())), QByteArray::fromStdString(press.text));
+            }
             EXPECT_EQ(text10(*window)->text(), sms(press.sms));
         }
         // Nothing more than the presses' own bytes: closed, nothing at all.

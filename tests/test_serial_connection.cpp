@@ -4,8 +4,8 @@
 #include "ScriptedPrompts.h"
 
 #include "serial/MSComm1.h"
-#include "serial/ResponsePane.h"
 #include "serial/SerialConnection.h"
+#include "serial/TerminalModel.h"
 
 #include <QSettings>
 
@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
+        QObject::connect(&connection, &SerialConnection::received,
+                         [this](const QString& text) { pane.append(text); });
         QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
                     QStringLiteral("Zarno on line program"));
         s.setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
@@ -31,9 +33,10 @@ protected:
 
     PtyPair pty;
     MSComm1 comm;
-    ResponsePane pane;
     ScriptedPrompts prompts;
-    SerialConnection connection{comm, pane, prompts};
+    SerialConnection connection{comm, prompts};
+    // The response pane's text, fed as the window feeds the pane.
+    TerminalModel pane;
     int lampChanges = 0;
 };
 
@@ -65,7 +68,7 @@ TEST_F(ConnectionTest, ErrorWithoutEventTextBeepsAndAsksEveryTimeOkKeepsThePortO
     connection.handleEvent(MSComm1::ErOverrun);
     pty.write("OK\r\n");
     ASSERT_TRUE(waitUntil([&] { return prompts.boxes.size() == 3; }));
-    EXPECT_EQ(pane.modelText(), QStringLiteral("OK\r\n"));
+    EXPECT_EQ(pane.text(), QStringLiteral("OK\r\n"));
     EXPECT_EQ(prompts.boxes[2].text, QStringLiteral("Overrun Error"));
     EXPECT_EQ(prompts.beeps, 3);
 }
@@ -120,40 +123,22 @@ TEST(ConnectionBoxes, NeverStack)
     s.setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
     s.sync();
     MSComm1 comm;
-    ResponsePane pane;
     NestingPrompts prompts;
-    SerialConnection connection(comm, pane, prompts);
+    SerialConnection connection(comm, prompts);
+    TerminalModel pane;
+    QObject::connect(&connection, &SerialConnection::received, [&](const QString& text) { pane.append(text); });
     connection.TogglePort();
     ASSERT_TRUE(comm.PortOpen());
 
     prompts.whileOpen = [&] {
         connection.handleEvent(MSComm1::ErOverrun);
         pty.write("late\r");
-        waitUntil([&] { return pane.modelText() == QStringLiteral("late\r\n"); });
+        waitUntil([&] { return pane.text() == QStringLiteral("late\r\n"); });
     };
     connection.handleEvent(MSComm1::ErFrame);
     EXPECT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(connection.errorText(), QStringLiteral("Overrun Error"));
-    EXPECT_EQ(pane.modelText(), QStringLiteral("late\r\n"));
-}
-
-TEST(ConnectionReceive, TextThatPiledUpKeepsThePaneBounded)
-{
-    ResponsePane pane;
-    const QString flood = QString(40000, QLatin1Char('x')) + QStringLiteral("END");
-    SerialConnection::appendReceived(pane, flood);
-    SerialConnection::appendReceived(pane, flood);
-    EXPECT_LE(pane.modelText().size(), 16000 + 4096 + 4096);
-    EXPECT_TRUE(pane.modelText().endsWith(QStringLiteral("xxxEND")));
-
-    // Pieces change nothing for the text itself: backspaces and line ends
-    // spanning a piece boundary come out as in one call.
-    ResponsePane whole;
-    ResponsePane pieces;
-    const QString reply = QString(4095, QLatin1Char('a')) + QStringLiteral("\r\nb\bc\n");
-    whole.AppendToTerminal(reply);
-    SerialConnection::appendReceived(pieces, reply);
-    EXPECT_EQ(pieces.modelText(), whole.modelText());
+    EXPECT_EQ(pane.text(), QStringLiteral("late\r\n"));
 }
 
 } // namespace

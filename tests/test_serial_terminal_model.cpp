@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Pane16001.mid(4096).chopped(1) + "Z"},
         AppendCase{"LongPaneCutOncePerCall", Pane20200, {"Z", "Y"},
                    Pane20200.mid(2 * 4096) + "ZY"}),
-    [](const ::testing::TestParamInfo<AppendCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AppendCase>& param) { return std::string(param.param.name); });
 
 TEST(TerminalModelTest, LongPaneStaysAboveLimitAfterItsOneCut)
 {
@@ -131,9 +131,59 @@ TEST(TerminalModelTest, MapsShownPositionsAroundPairs)
         {0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {99, 7}};
     for (const auto& [shown, pos] : shownToModel) {
         EXPECT_EQ(model.toModelPosition(shown), pos) << "shown " << shown;
-        if (shown <= 6)
+        if (shown <= 6) {
             EXPECT_EQ(model.toShownPosition(pos), shown) << "pos " << pos;
+        }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whatever arrives, in whatever chunks, the text stays within its bound:
+// bare carriage returns double in the pane and once outran the one cut.
+TEST(TerminalModelBound, HoldsForEveryKindOfFlood)
+{
+    struct Flood {
+        const char* name;
+        QString chunk;
+    };
+    const QString bareCrs(4096, QChar(13));
+    const QString crLines = QStringLiteral("T=12.5 H=80\r").repeated(400);
+    QString mixed;
+    for (int i = 0; i < 5000; ++i)
+        mixed.append(QChar((i * 7919) % 256));
+    const Flood floods[] = {
+        {"bare CRs", bareCrs},
+        {"lines ending in a bare CR", crLines},
+        {"every byte value", mixed},
+        {"one huge chunk of bare CRs", QString(100000, QChar(13))},
+    };
+    for (const Flood& flood : floods) {
+        TerminalModel model;
+        for (int round = 0; round < 200; ++round) {
+            model.append(flood.chunk);
+            ASSERT_LE(model.length(), TerminalModel::kBound) << flood.name << " round " << round;
+        }
+        EXPECT_GT(model.length(), TerminalModel::kCutAbove - TerminalModel::kCutLength) << flood.name;
+    }
+}
+
+TEST(TerminalModelBound, OrdinaryRepliesAreCutOnceAsBefore)
+{
+    // Replies of ordinary lines never reach the bound: only the designed cut
+    // acts, once per reply, before the reply is added.
+    TerminalModel model;
+    QString expected;
+    for (int i = 0; i < 5000; ++i) {
+        const QString reply = QStringLiteral("OK %1\r\n").arg(i);
+        model.append(reply);
+        if (expected.size() > TerminalModel::kCutAbove)
+            expected.remove(0, TerminalModel::kCutLength);
+        expected.append(reply);
+    }
+    EXPECT_EQ(model.text(), expected);
 }
 
 } // namespace

@@ -61,10 +61,8 @@ void CommandPanel::wireFixedCommands()
 
 void CommandPanel::onPress(const char* name, int index, std::function<void()> handler)
 {
-    connect(button(name, index), &QAbstractButton::clicked, this, [this, handler = std::move(handler)] {
-        if (context_.mayPress())
-            handler();
-    });
+    // Whether a press may be made is decided once, where it delivers.
+    connect(button(name, index), &QAbstractButton::clicked, this, std::move(handler));
 }
 
 QAbstractButton* CommandPanel::button(const char* name, int index) const

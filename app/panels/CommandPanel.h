@@ -26,7 +26,7 @@ public:
     QWidget* widget() const { return panel_; }
 
 protected:
-    // Runs `handler` on each click of the button, unless the server upload runs.
+    // Runs `handler` on each click of the button.
     void onPress(const char* name, int index, std::function<void()> handler);
 
     QAbstractButton* button(const char* name, int index = -1) const;

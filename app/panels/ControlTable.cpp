@@ -1,10 +1,10 @@
 #include "app/panels/ControlTable.h"
 
-#include "app/Twips.h"
-#include "app/panels/FilledButton.h"
-#include "app/panels/OutlineShape.h"
-#include "app/panels/PanelBox.h"
-#include "app/panels/PanelColours.h"
+#include "widgets/Twips.h"
+#include "widgets/FilledButton.h"
+#include "widgets/OutlineShape.h"
+#include "widgets/PanelBox.h"
+#include "widgets/FormStyle.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +15,10 @@
 #include <QRadioButton>
 
 namespace panels {
+
+using widgets::ColourPair;
+using widgets::formFont;
+using widgets::resolveColour;
 
 namespace {
 

@@ -8,20 +8,13 @@
 
 #include <span>
 
+#include "widgets/FormStyle.h"
+
 namespace panels {
 
-// A colour as the form gives it: red/green/blue, or a Windows system colour
-// index that follows the desktop palette (see PanelColours.cpp for the map).
-struct Colour {
-    enum class Source { None, Rgb, System };
-    Source source = Source::None;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    int systemIndex = 0;
-};
-constexpr Colour rgb(int r, int g, int b) { return {Colour::Source::Rgb, r, g, b, 0}; }
-constexpr Colour systemColour(int index) { return {Colour::Source::System, 0, 0, 0, index}; }
+using widgets::Colour;
+using widgets::rgb;
+using widgets::systemColour;
 
 // What a row of a control table creates.
 enum class Kind {

@@ -5,25 +5,25 @@
 #include "serial/Windows1252.h"
 
 PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
-    : sink(sink), optionCode(optionCode), upload(upload)
+    : sink_(sink), optionCode_(optionCode), upload_(upload)
 {
 }
 
 bool PanelContext::mayPress() const
 {
-    return !upload.running();
+    return !upload_.running();
 }
 
 void PanelContext::deliver(const commands::Command& command)
 {
     if (mayPress())
-        commands::deliver(sink, command);
+        commands::deliver(sink_, command);
 }
 
 void PanelContext::deliver(const commands::Outcome& outcome)
 {
     if (mayPress())
-        commands::deliver(sink, outcome);
+        commands::deliver(sink_, outcome);
 }
 
 void PanelContext::deliver(const std::optional<commands::Command>& command)
@@ -36,8 +36,8 @@ void PanelContext::deliver(const commands::OptionCommand& command)
 {
     if (!mayPress())
         return;
-    optionCode = command.optionCode;
-    commands::deliver(sink, command.command);
+    optionCode_ = command.optionCode;
+    commands::deliver(sink_, command.command);
 }
 
 std::string toBytes(const QString& text)

@@ -10,26 +10,32 @@
 class ServerSettingsUpload;
 namespace commands { class CommandSink; }
 
-// What the command buttons of every panel work with: where a press delivers,
-// the window's OptionCode, and the server settings upload, while which
-// nothing else is sent.
+// What the command buttons of every panel work with: the one delivery point
+// of every press, the window's OptionCode, and the server settings upload,
+// while which nothing else is sent.
 class PanelContext {
 public:
     PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload);
 
-    commands::CommandSink& sink;
-    std::string& optionCode;
-    ServerSettingsUpload& upload;
+    // The window's OptionCode, as the builders read it.
+    const std::string& optionCode() const { return optionCode_; }
+    ServerSettingsUpload& upload() const { return upload_; }
 
     // False while the server settings upload runs: a press then does nothing.
     bool mayPress() const;
 
-    // The handler's delivery steps (send, then show the SMS text).
+    // The handler's delivery steps (send, then show the SMS text), only
+    // while a press may be made.
     void deliver(const commands::Command& command);
     void deliver(const commands::Outcome& outcome);
     void deliver(const std::optional<commands::Command>& command);
     // Stores the new option code, then delivers.
     void deliver(const commands::OptionCommand& command);
+
+private:
+    commands::CommandSink& sink_;
+    std::string& optionCode_;
+    ServerSettingsUpload& upload_;
 };
 
 // Widget text as the bytes a builder takes (Windows-1252), and back.

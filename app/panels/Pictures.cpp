@@ -1,5 +1,7 @@
 #include "app/panels/Pictures.h"
 
+#include "Version.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -76,7 +78,7 @@ QPixmap Pictures::controllerFrontPanel()
     p.setFont(small);
     p.setPen(QColor(40, 40, 45));
     p.drawText(QRectF(120, 14, 260, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Centralina meteo GSM  -  ver. 6.4"));
+               QStringLiteral("Centralina meteo GSM  -  ver. ") + QLatin1String(zarno::kVersion));
 
     // Display window with two lines of readings.
     const QRectF bezel(30, 44, 250, 92);

@@ -1,6 +1,6 @@
 #include "app/panels/SdCardPanel.h"
 
-#include "app/Twips.h"
+#include "widgets/Twips.h"
 #include "app/panels/PanelContext.h"
 #include "app/panels/Pictures.h"
 #include "commands/MediaCommands.h"

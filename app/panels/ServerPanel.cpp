@@ -61,7 +61,7 @@ ServerPanel::ServerPanel(PanelContext& context, QWidget* area)
     edit("Text3", 1)->setEchoMode(QLineEdit::Password);
 
     onPress("Command99", 0, [this] { context_.deliver(commands::operatorChange(selectedOperator())); });
-    onPress("Command105", 1, [this] { context_.upload.run(serverSettings()); });
+    onPress("Command105", 1, [this] { context_.upload().run(serverSettings()); });
 }
 
 commands::Operator ServerPanel::selectedOperator() const

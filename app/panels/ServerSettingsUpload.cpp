@@ -3,14 +3,16 @@
 #include "commands/CommandSink.h"
 #include "serial/MSComm1.h"
 #include "serial/Prompts.h"
+#include "serial/SerialConnection.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
 #include <QWidget>
 
 ServerSettingsUpload::ServerSettingsUpload(commands::CommandSink& sink, Prompts& prompts,
-                                           MSComm1& comm, QWidget* window, QObject* parent)
-    : QObject(parent), sink_(sink), prompts_(prompts), comm_(comm), window_(window)
+                                           SerialConnection& connection, QWidget* window, QObject* parent)
+    : QObject(parent), sink_(sink), prompts_(prompts), connection_(connection), comm_(connection.comm()),
+      window_(window)
 {
 }
 
@@ -32,6 +34,7 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
     const commands::ServerUpload& upload = std::get<commands::ServerUpload>(built);
 
     running_ = true;
+    connection_.holdEvents();
     sink_.ShowSmsText(upload.sms);
     const int blocks = int(upload.blocks.size());
     for (int i = 0; i < blocks; ++i) {
@@ -55,8 +58,14 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
     // Clicks and keys that came in meanwhile reach the window while the
     // progress box still blocks it, and so are dropped.
     QCoreApplication::processEvents();
+    finish();
+}
+
+void ServerSettingsUpload::finish()
+{
     closeProgress();
     running_ = false;
+    connection_.releaseEvents();
 }
 
 bool ServerSettingsUpload::write(const QByteArray& bytes)
@@ -98,13 +107,14 @@ void ServerSettingsUpload::closeProgress()
 void ServerSettingsUpload::stop(const QString& where, bool writeFailed)
 {
     QCoreApplication::processEvents();
-    closeProgress();
-    running_ = false;
+    // One loss, one box: the device's loss is told here, with the upload.
+    const QString loss = connection_.takeLossWhileHeld();
+    finish();
     QString text = QStringLiteral("Invio dati al server interrotto %1: la porta seriale non è più "
                                   "aperta. Riaprire la porta e ripetere l'invio.")
                        .arg(where);
-    const QString reason = comm_.errorDescription();
-    if (writeFailed && !reason.isEmpty())
+    const QString reason = loss.isEmpty() ? comm_.errorDescription() : loss;
+    if ((writeFailed || !loss.isEmpty()) && !reason.isEmpty())
         text += QLatin1Char('\n') + reason;
     prompts_.warning(text);
 }

@@ -8,6 +8,7 @@
 
 class MSComm1;
 class Prompts;
+class SerialConnection;
 class QProgressDialog;
 class QWidget;
 namespace commands { class CommandSink; }
@@ -15,11 +16,13 @@ namespace commands { class CommandSink; }
 // The paced upload of the web server settings: "PJ" and the blocks G1 to G6
 // written straight to the port, one second apart. While it runs a modal
 // progress box covers the window, which keeps repainting; nothing else can be
-// sent. It stops with a warning as soon as the port is found closed.
+// sent and no port event is acted on: what the controller answers meanwhile
+// reaches the pane when the last block has gone. It stops with one warning as
+// soon as the port is found closed.
 class ServerSettingsUpload : public QObject {
     Q_OBJECT
 public:
-    ServerSettingsUpload(commands::CommandSink& sink, Prompts& prompts, MSComm1& comm,
+    ServerSettingsUpload(commands::CommandSink& sink, Prompts& prompts, SerialConnection& connection,
                          QWidget* window, QObject* parent = nullptr);
     ~ServerSettingsUpload() override;
 
@@ -38,9 +41,12 @@ private:
     void closeProgress();
     // Ends a broken upload: `where` tells the block it broke at.
     void stop(const QString& where, bool writeFailed);
+    // Ends the upload, broken or not: the port's events are acted on again.
+    void finish();
 
     commands::CommandSink& sink_;
     Prompts& prompts_;
+    SerialConnection& connection_;
     MSComm1& comm_;
     QPointer<QWidget> window_;
     QProgressDialog* progress_ = nullptr;

@@ -54,13 +54,13 @@ ServicePanel::ServicePanel(PanelContext& context, QWidget* area)
     : CommandPanel(context, area, kLook, kRows, lists())
 {
     onPress("Command48", -1, [this] {
-        context_.deliver(commands::anemometerType(comboText("Combo8"), context_.optionCode));
+        context_.deliver(commands::anemometerType(comboText("Combo8"), context_.optionCode()));
     });
     onPress("Command49", -1, [this] {
-        context_.deliver(commands::baseFunction(comboText("Combo9"), context_.optionCode));
+        context_.deliver(commands::baseFunction(comboText("Combo9"), context_.optionCode()));
     });
     onPress("Command38", -1, [this] {
-        context_.deliver(commands::phpFileLocation(comboText("Combo10"), context_.optionCode));
+        context_.deliver(commands::phpFileLocation(comboText("Combo10"), context_.optionCode()));
     });
     onPress("Command83", 1, [this] { context_.deliver(commands::qnhQfe(editText("Text6"))); });
     onPress("Command89", 0, [this] {

@@ -1,4 +1,4 @@
-#include "app/panels/OutlineShape.h"
+#include "widgets/OutlineShape.h"
 
 #include <QPainter>
 

@@ -1,4 +1,6 @@
-#include "serial/ResponsePane.h"
+#include "widgets/ResponsePane.h"
+
+#include "serial/ControlCharacters.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,16 +21,17 @@
 namespace {
 
 // About one frame: the widget follows the model at most this often.
-constexpr int FlushIntervalMs = 40;
+constexpr int kFlushIntervalMs = 40;
 
-constexpr char16_t Backspace = 8;
-constexpr char16_t LineFeed = 10;
-constexpr char16_t CarriageReturn = 13;
-constexpr char16_t Delete = 127;
+using control::kBackspace;
+using control::kCarriageReturn;
+using control::kDelete;
+using control::kEscape;
+using control::kLineFeed;
 
 bool isPrintable(QChar c)
 {
-    return c.unicode() >= 32 && c.unicode() != Delete;
+    return c.unicode() >= 32 && c.unicode() != kDelete;
 }
 
 // Ctrl+A .. Ctrl+Z give the codes 1..26 (Ctrl+Alt is AltGr on some systems).
@@ -50,12 +53,12 @@ QString typedCharacters(const QKeyEvent* e)
         return QString(QChar(code));
     switch (e->key()) {
     case Qt::Key_Backspace:
-        return QString(QChar(Backspace));
+        return QString(QChar(kBackspace));
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return QString(QChar(CarriageReturn));
+        return QString(QChar(kCarriageReturn));
     case Qt::Key_Escape:
-        return QString(QChar(27));
+        return QString(QChar(kEscape));
     default:
         break;
     }
@@ -95,14 +98,14 @@ bool isNavigationKey(int key)
 // A CR at pos - 1 followed by an LF at pos: the two show as one line break.
 bool joinsPair(const QString& text, qsizetype pos)
 {
-    return pos > 0 && pos < text.size() && text[pos - 1] == CarriageReturn && text[pos] == LineFeed;
+    return pos > 0 && pos < text.size() && text[pos - 1] == kCarriageReturn && text[pos] == kLineFeed;
 }
 
 } // namespace
 
 ResponsePane::ResponsePane(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_timer(new QTimer(this))
+    , timer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("txtTerm"));
     setUndoRedoEnabled(false);
@@ -112,125 +115,127 @@ ResponsePane::ResponsePane(QWidget* parent)
     setAcceptDrops(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(FlushIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &ResponsePane::flush);
+    timer_->setSingleShot(true);
+    timer_->setInterval(kFlushIntervalMs);
+    connect(timer_, &QTimer::timeout, this, &ResponsePane::flush);
 
     // Any change of the widget's text that did not come from the model is
     // undone by showing the model again.
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) {
-        if (m_updating || m_checkQueued)
+        if (updating_ || checkQueued_)
             return;
-        m_checkQueued = true;
+        checkQueued_ = true;
         QMetaObject::invokeMethod(this, &ResponsePane::checkWidget, Qt::QueuedConnection);
     });
 }
 
 void ResponsePane::AppendToTerminal(const QString& received)
 {
-    const TerminalModel::Appended what = m_model.append(received);
+    const TerminalModel::Appended what = model_.append(received);
 
     if (what.cut) {
         // One cut of text the widget already shows is removed from its start;
         // anything else is shown again whole.
-        if (m_cuts == 0 && !what.cutSplitPair && m_shownKept >= TerminalModel::CutLength) {
-            m_cutShown = what.cutShown;
-            m_shownKept -= TerminalModel::CutLength;
+        if (cuts_ == 0 && !what.cutSplitPair && shownKept_ >= TerminalModel::kCutLength) {
+            cutShown_ = what.cutShown;
+            shownKept_ -= TerminalModel::kCutLength;
         } else {
-            m_fullRender = true;
+            fullRender_ = true;
         }
-        ++m_cuts;
+        ++cuts_;
     }
-    if (what.replacedLast && what.addedAt < m_shownKept)
-        m_fullRender = true;
-    if (m_model.length() - m_shownKept > TerminalModel::CutAbove)
-        m_fullRender = true;
+    if (what.replacedLast && what.addedAt < shownKept_)
+        fullRender_ = true;
+    if (what.cutAfter)
+        fullRender_ = true;
+    if (model_.length() - shownKept_ > TerminalModel::kCutAbove)
+        fullRender_ = true;
 
     scheduleFlush();
 }
 
 const QString& ResponsePane::modelText() const
 {
-    return m_model.text();
+    return model_.text();
 }
 
 void ResponsePane::clearPane()
 {
-    m_model.clear();
-    m_timer->stop();
-    m_pending = false;
+    model_.clear();
+    timer_->stop();
+    pending_ = false;
     renderAll();
 }
 
 void ResponsePane::scheduleFlush()
 {
-    m_pending = true;
-    if (!m_timer->isActive())
-        m_timer->start();
+    pending_ = true;
+    if (!timer_->isActive())
+        timer_->start();
 }
 
 void ResponsePane::flush()
 {
-    if (!m_pending)
+    if (!pending_)
         return;
-    m_timer->stop();
+    timer_->stop();
 
-    const QString& text = m_model.text();
-    const bool full = m_fullRender || joinsPair(text, m_shownKept);
-    m_updating = true;
+    const QString& text = model_.text();
+    const bool full = fullRender_ || joinsPair(text, shownKept_);
+    updating_ = true;
     if (full) {
         setPlainText(TerminalModel::render(text));
     } else {
         QTextCursor cursor(document());
         cursor.beginEditBlock();
-        if (m_cutShown > 0) {
+        if (cutShown_ > 0) {
             cursor.setPosition(0);
-            cursor.setPosition(int(m_cutShown), QTextCursor::KeepAnchor);
+            cursor.setPosition(int(cutShown_), QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
-        if (m_shownKept < text.size()) {
+        if (shownKept_ < text.size()) {
             cursor.movePosition(QTextCursor::End);
-            cursor.insertText(TerminalModel::render(QStringView(text).mid(m_shownKept)));
+            cursor.insertText(TerminalModel::render(QStringView(text).mid(shownKept_)));
         }
         cursor.endEditBlock();
     }
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     setTextCursor(end);
-    m_updating = false;
+    updating_ = false;
     ensureCursorVisible();
 
-    m_pending = false;
-    m_fullRender = false;
-    m_cuts = 0;
-    m_cutShown = 0;
-    m_shownKept = text.size();
+    pending_ = false;
+    fullRender_ = false;
+    cuts_ = 0;
+    cutShown_ = 0;
+    shownKept_ = text.size();
 }
 
 void ResponsePane::renderAll()
 {
-    m_updating = true;
-    setPlainText(TerminalModel::render(m_model.text()));
+    updating_ = true;
+    setPlainText(TerminalModel::render(model_.text()));
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     setTextCursor(end);
-    m_updating = false;
-    m_fullRender = false;
-    m_cuts = 0;
-    m_cutShown = 0;
-    m_shownKept = m_model.length();
+    updating_ = false;
+    fullRender_ = false;
+    cuts_ = 0;
+    cutShown_ = 0;
+    shownKept_ = model_.length();
 }
 
 void ResponsePane::checkWidget()
 {
-    m_checkQueued = false;
-    if (m_pending) {
-        m_fullRender = true;
+    checkQueued_ = false;
+    if (pending_) {
+        fullRender_ = true;
         return;
     }
     QString shown = document()->toRawText();
     shown.replace(QChar::ParagraphSeparator, QChar(u'\n'));
-    if (shown != TerminalModel::render(m_model.text())) {
+    if (shown != TerminalModel::render(model_.text())) {
         renderAll();
         ensureCursorVisible();
     }
@@ -238,18 +243,18 @@ void ResponsePane::checkWidget()
 
 void ResponsePane::replaceShown(qsizetype from, qsizetype to, const QString& modelText)
 {
-    const qsizetype modelFrom = m_model.toModelPosition(from);
-    const qsizetype modelTo = m_model.toModelPosition(to);
-    m_model.replace(modelFrom, modelTo - modelFrom, modelText);
+    const qsizetype modelFrom = model_.toModelPosition(from);
+    const qsizetype modelTo = model_.toModelPosition(to);
+    model_.replace(modelFrom, modelTo - modelFrom, modelText);
     const qsizetype caret = modelFrom + modelText.size();
-    const QString& text = m_model.text();
+    const QString& text = model_.text();
 
-    m_updating = true;
+    updating_ = true;
     if (joinsPair(text, modelFrom) || joinsPair(text, caret)) {
         // The edit made a new CR LF pair: two line breaks became one.
         setPlainText(TerminalModel::render(text));
         QTextCursor cursor(document());
-        cursor.setPosition(int(m_model.toShownPosition(caret)));
+        cursor.setPosition(int(model_.toShownPosition(caret)));
         setTextCursor(cursor);
     } else {
         QTextCursor cursor(document());
@@ -261,8 +266,8 @@ void ResponsePane::replaceShown(qsizetype from, qsizetype to, const QString& mod
             cursor.insertText(TerminalModel::render(modelText));
         setTextCursor(cursor);
     }
-    m_updating = false;
-    m_shownKept = m_model.length();
+    updating_ = false;
+    shownKept_ = model_.length();
     ensureCursorVisible();
 }
 
@@ -277,10 +282,10 @@ void ResponsePane::typeText(const QString& text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         QChar c = text[i];
         // Any line break is one Enter.
-        if (c == CarriageReturn && i + 1 < text.size() && text[i + 1] == LineFeed)
+        if (c == kCarriageReturn && i + 1 < text.size() && text[i + 1] == kLineFeed)
             ++i;
-        else if (c == LineFeed || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QChar(CarriageReturn);
+        else if (c == kLineFeed || c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = QChar(kCarriageReturn);
         typeCharacter(c);
     }
 }
@@ -292,7 +297,7 @@ void ResponsePane::applyTyped(QChar c)
     qsizetype from = cursor.selectionStart();
     const qsizetype to = cursor.selectionEnd();
 
-    if (c == Backspace) {
+    if (c == kBackspace) {
         if (from == to) {
             if (from == 0)
                 return;
@@ -302,7 +307,7 @@ void ResponsePane::applyTyped(QChar c)
                 --from;
         }
         replaceShown(from, to, QString());
-    } else if (c == CarriageReturn) {
+    } else if (c == kCarriageReturn) {
         replaceShown(from, to, QStringLiteral("\r\n"));
     } else if (isPrintable(c)) {
         replaceShown(from, to, QString(c));

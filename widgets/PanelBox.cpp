@@ -1,4 +1,4 @@
-#include "app/panels/PanelBox.h"
+#include "widgets/PanelBox.h"
 
 #include <QPainter>
 

@@ -16,7 +16,9 @@ public:
     explicit ResponsePane(QWidget* parent = nullptr);
 
     // Adds received text at the end by the pane's rules (backspaces, line
-    // ends, the cut of the oldest 4096 characters beyond 16000).
+    // ends, the cut of the oldest 4096 characters beyond 16000). Where that
+    // one cut is not enough, more follow, so that the pane stays bounded
+    // however much arrives at once and whatever line ends it uses.
     void AppendToTerminal(const QString& received);
 
     // The pane's text as the model holds it.
@@ -56,16 +58,16 @@ private:
     void scheduleFlush();
     void checkWidget();
 
-    TerminalModel m_model;
-    QTimer* m_timer = nullptr;
+    TerminalModel model_;
+    QTimer* timer_ = nullptr;
 
     // Changes since the widget was last brought up to date.
-    bool m_pending = false;
-    bool m_fullRender = false;
-    int m_cuts = 0;
-    qsizetype m_cutShown = 0;   // widget characters to remove from the start
-    qsizetype m_shownKept = 0;  // leading model characters the widget still shows
+    bool pending_ = false;
+    bool fullRender_ = false;
+    int cuts_ = 0;
+    qsizetype cutShown_ = 0;   // widget characters to remove from the start
+    qsizetype shownKept_ = 0;  // leading model characters the widget still shows
 
-    bool m_updating = false;    // the pane itself is changing the widget
-    bool m_checkQueued = false;
+    bool updating_ = false;    // the pane itself is changing the widget
+    bool checkQueued_ = false;
 };

@@ -1,4 +1,4 @@
-#include "app/panels/FilledButton.h"
+#include "widgets/FilledButton.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>

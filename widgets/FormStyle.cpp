@@ -1,8 +1,8 @@
-#include "app/panels/PanelColours.h"
+#include "widgets/FormStyle.h"
 
 #include <QFont>
 
-namespace panels {
+namespace widgets {
 
 namespace {
 
@@ -60,4 +60,4 @@ QFont formFont(const char* family, double points, bool bold)
     return font;
 }
 
-} // namespace panels
+} // namespace widgets

@@ -1,4 +1,4 @@
-#include "serial/QtPrompts.h"
+#include "widgets/QtPrompts.h"
 
 #include <QApplication>
 #include <QEventLoop>

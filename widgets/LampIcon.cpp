@@ -1,4 +1,4 @@
-#include "app/LampIcon.h"
+#include "widgets/LampIcon.h"
 
 #include <QPainter>
 #include <QRadialGradient>

@@ -1,7 +1,7 @@
 // The response pane widget: it shows its model after every update, whatever
 // the updates did (cuts, replaced last characters, split line ends), and
 // typed keys are announced and edit the model as a text box would.
-#include "serial/ResponsePane.h"
+#include "widgets/ResponsePane.h"
 #include "serial/TerminalModel.h"
 
 #include <QApplication>
@@ -257,6 +257,25 @@ TEST_F(ResponsePaneTest, ClearPaneEmptiesModelAndWidget)
     pane.flush();
     EXPECT_EQ(pane.modelText(), QString());
     EXPECT_EQ(pane.toPlainText(), QString());
+}
+
+TEST(ResponsePaneReceive, TextThatPiledUpKeepsThePaneBounded)
+{
+    ResponsePane pane;
+    const QString flood = QString(40000, QLatin1Char('x')) + QStringLiteral("END");
+    pane.AppendToTerminal(flood);
+    pane.AppendToTerminal(flood);
+    EXPECT_LE(pane.modelText().size(), 16000 + 4096 + 4096);
+    EXPECT_TRUE(pane.modelText().endsWith(QStringLiteral("xxxEND")));
+
+    // Bare carriage returns, each shown as a line end, keep it bounded too,
+    // and the widget shows what the model holds.
+    for (int round = 0; round < 50; ++round) {
+        pane.AppendToTerminal(QString(9000, QChar(13)));
+        ASSERT_LE(pane.modelText().size(), TerminalModel::kBound);
+    }
+    pane.flush();
+    EXPECT_EQ(pane.toPlainText(), TerminalModel::render(pane.modelText()));
 }
 
 } // namespace
