@@ -8,7 +8,7 @@
 #include "widgets/FormStyle.h"
 #include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
+#include "app/PortSettingsRestore.h"
 #include "widgets/QtPrompts.h"
 #include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
@@ -175,7 +175,7 @@ void frmTerminal::Load()
 
     centreOnScreen(*this, screen());
 
-    PortSettingsStore::RestorePortSettings(*comm_, echo_, *prompts_);
+    RestorePortSettings(*comm_, echo_, *prompts_);
 }
 
 void frmTerminal::resizeEvent(QResizeEvent* event)

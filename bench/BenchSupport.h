@@ -5,6 +5,7 @@
 // readings and simple statistics. Header only: each bench_*.cpp is its own
 // program.
 
+#include "serial/PortSettingsStore.h"
 #include "serial/Prompts.h"
 
 #include <QByteArray>
@@ -58,9 +59,9 @@ inline void privateSettingsFolder()
 // Makes the console's Com1 the given device.
 inline void mapCom1(const QString& device)
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Zarno", "Zarno on line program");
-    store.setValue("Ports/Com1", device);
-    store.sync();
+    const auto store = PortSettingsStore::open();
+    store->setValue("Ports/Com1", device);
+    store->sync();
 }
 
 // A pty: the console opens devicePath(), the benchmark uses the master.

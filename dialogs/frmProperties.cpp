@@ -320,6 +320,6 @@ void frmProperties::cmdOK_Click()
     if (checkPending())
         return;
 
-    PortSettingsStore::SavePortSettings(comm_, echo_);
+    PortSettingsStore::save({comm_.Settings(), comm_.CommPort(), comm_.Handshaking(), echo_});
     accept();
 }

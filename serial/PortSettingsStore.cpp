@@ -1,6 +1,5 @@
 #include "serial/PortSettingsStore.h"
 
-#include "serial/MSComm1.h"
 #include "serial/Prompts.h"
 
 #include <QSettings>
@@ -72,60 +71,31 @@ std::unique_ptr<QSettings> PortSettingsStore::open()
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"), applicationTitle());
 }
 
-void PortSettingsStore::RestorePortSettings(MSComm1& comm, bool& echo, Prompts& prompts, QString pending)
+StoredPortSettings PortSettingsStore::load()
 {
     const std::unique_ptr<QSettings> store = open();
-
-    // Reports the pending failure, if any; true when restoring must stop.
-    const auto test = [&] {
-        if (pending.isEmpty())
-            return false;
-        prompts.warning(pending);
-        return true;
-    };
-
-    const QString settings = readText(*store, "Settings");
-    if (!settings.isEmpty()) {
-        if (!comm.setSettings(settings))
-            pending = comm.errorDescription();
-        if (test())
-            return;
-    }
+    StoredPortSettings stored;
+    stored.settings = readText(*store, "Settings");
 
     const QString commPort = readText(*store, "CommPort");
-    if (!commPort.isEmpty()) {
-        QString failure;
-        if (const std::optional<qint16> port = toInteger<qint16>(commPort, "CommPort", &failure)) {
-            if (!comm.setCommPort(*port))
-                pending = comm.errorDescription();
-        } else {
-            pending = failure;
-        }
-    }
+    if (!commPort.isEmpty())
+        stored.commPort = toInteger<qint16>(commPort, "CommPort", &stored.commPortFailure);
 
     const QString handshaking = readText(*store, "Handshaking");
-    if (!handshaking.isEmpty()) {
-        QString failure;
-        if (const std::optional<qint32> value = toInteger<qint32>(handshaking, "Handshaking", &failure)) {
-            if (!comm.setHandshaking(*value))
-                pending = comm.errorDescription();
-        } else {
-            pending = failure;
-        }
-        if (test())
-            return;
-    }
+    stored.hasHandshaking = !handshaking.isEmpty();
+    if (stored.hasHandshaking)
+        stored.handshaking = toInteger<qint32>(handshaking, "Handshaking", &stored.handshakingFailure);
 
-    if (const std::optional<bool> flag = toBoolean(readText(*store, "Echo")))
-        echo = *flag;
+    stored.echo = toBoolean(readText(*store, "Echo"));
+    return stored;
 }
 
-void PortSettingsStore::SavePortSettings(const MSComm1& comm, bool echo)
+void PortSettingsStore::save(const PortSettingsValues& values)
 {
     const std::unique_ptr<QSettings> store = open();
-    store->setValue(key("Settings"), comm.Settings());
-    store->setValue(key("CommPort"), QString::number(comm.CommPort()));
-    store->setValue(key("Handshaking"), QString::number(comm.Handshaking()));
-    store->setValue(key("Echo"), echo ? QStringLiteral("True") : QStringLiteral("False"));
+    store->setValue(key("Settings"), values.settings);
+    store->setValue(key("CommPort"), QString::number(values.commPort));
+    store->setValue(key("Handshaking"), QString::number(values.handshaking));
+    store->setValue(key("Echo"), values.echo ? QStringLiteral("True") : QStringLiteral("False"));
     store->sync();
 }

@@ -3,25 +3,43 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
-class MSComm1;
 class QSettings;
-class Prompts;
+
+// The port settings and the echo flag as the store holds them, read and
+// converted but not yet applied. A key that is absent or empty reads as
+// nothing; a number that cannot be read leaves the reason instead.
+struct StoredPortSettings {
+    QString settings;                 // "Settings", as stored
+    std::optional<qint16> commPort;   // "CommPort"
+    QString commPortFailure;          // why "CommPort" could not be read
+    bool hasHandshaking = false;      // "Handshaking" holds some text
+    std::optional<qint32> handshaking;
+    QString handshakingFailure;       // why "Handshaking" could not be read
+    std::optional<bool> echo;         // "Echo": True or False in any letter case
+};
+
+// The values a save writes.
+struct PortSettingsValues {
+    QString settings;
+    int commPort = 1;
+    int handshaking = 0;
+    bool echo = false;
+};
 
 // The per-user store of the port settings and the echo flag: QSettings in its
 // native format, organization "Zarno", application "Zarno on line program",
-// section "Properties".
+// section "Properties". It only reads and writes: applying the values to the
+// port and reporting refusals belong to whoever calls it.
 class PortSettingsStore {
 public:
-    // Last step of startup. `pending` is a failure still pending from the
-    // earlier startup steps (empty when none). Shows a warning box at the two
-    // tests the restore makes, and stops there.
-    static void RestorePortSettings(MSComm1& comm, bool& echo, Prompts& prompts,
-                                    QString pending = QString());
-    // Writes "Settings", "CommPort", "Handshaking", "Echo" from the values in
-    // force; failures are skipped silently.
-    static void SavePortSettings(const MSComm1& comm, bool echo);
+    static StoredPortSettings load();
+    // Writes "Settings", "CommPort", "Handshaking", "Echo"; failures are
+    // skipped silently.
+    static void save(const PortSettingsValues& values);
 
     // The store itself (also holds the "Ports" section of port devices).
+    // Every reader and writer of the store opens it here.
     static std::unique_ptr<QSettings> open();
 };

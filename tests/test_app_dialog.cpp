@@ -1,6 +1,7 @@
 // The port settings dialog: what it shows of the serial component, what OK
 // applies and stores, and what Cancel leaves alone. The ports are real ptys.
 #include "PtyPair.h"
+#include "serial/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
 
 #include "widgets/Twips.h"
@@ -30,31 +31,30 @@ namespace {
 
 const QString kMissingDevice = QStringLiteral("/dev/nonexistent-zarno-port");
 
-QSettings store()
+std::unique_ptr<QSettings> store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
-                     QStringLiteral("Zarno on line program"));
+    return PortSettingsStore::open();
 }
 
 // Com1 and Com2 on the given devices, Com9 on a device that does not exist,
 // nothing stored under "Properties".
 void mapPorts(const QString& com1, const QString& com2)
 {
-    QSettings s = store();
-    s.clear();
-    s.setValue(QStringLiteral("Ports/Com1"), com1);
-    s.setValue(QStringLiteral("Ports/Com2"), com2);
-    s.setValue(QStringLiteral("Ports/Com9"), kMissingDevice);
-    s.sync();
+    const auto s = store();
+    s->clear();
+    s->setValue(QStringLiteral("Ports/Com1"), com1);
+    s->setValue(QStringLiteral("Ports/Com2"), com2);
+    s->setValue(QStringLiteral("Ports/Com9"), kMissingDevice);
+    s->sync();
 }
 
 // The four stored keys "Settings", "CommPort", "Handshaking", "Echo"; absent ones empty.
 QStringList stored()
 {
-    QSettings s = store();
+    const auto s = store();
     QStringList values;
     for (const char* key : {"Settings", "CommPort", "Handshaking", "Echo"})
-        values << s.value(QStringLiteral("Properties/") + QLatin1String(key)).toString();
+        values << s->value(QStringLiteral("Properties/") + QLatin1String(key)).toString();
     return values;
 }
 

@@ -1,6 +1,7 @@
 // The server settings upload on a real port: a pty stands in for the controller.
 
 #include "test_app_panels_fixture.h"
+#include "serial/PortSettingsStore.h"
 
 #include "support/PtyPair.h"
 
@@ -22,10 +23,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
-                        applicationTitle());
-        store.setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        store.sync();
+        const auto store = PortSettingsStore::open();
+        store->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
+        store->sync();
         PanelsFixture::SetUp();
         ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
     }

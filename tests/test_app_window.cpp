@@ -1,6 +1,7 @@
 // The main window as the operator meets it: startup state, the connect button
 // and lamp, typed keys and replies on a real pty, the menus.
 #include "PtyPair.h"
+#include "serial/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
 #include "test_app_presses.h"
 
@@ -26,18 +27,17 @@
 
 namespace {
 
-QSettings store()
+std::unique_ptr<QSettings> store()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
-                     QStringLiteral("Zarno on line program"));
+    return PortSettingsStore::open();
 }
 
 void mapCom1(const QString& device)
 {
-    QSettings s = store();
-    s.clear();
-    s.setValue(QStringLiteral("Ports/Com1"), device);
-    s.sync();
+    const auto s = store();
+    s->clear();
+    s->setValue(QStringLiteral("Ports/Com1"), device);
+    s->sync();
 }
 
 QLineEdit* text10(frmTerminal& w) { return w.findChild<QLineEdit*>(QStringLiteral("Text10")); }
@@ -229,13 +229,13 @@ TEST_F(WindowTest, MenuBarHasItsThreeMenusAndTheInfoBox)
 
 TEST(WindowStartup, RestoresStoredSettingsWithoutOpeningThePort)
 {
-    QSettings s = store();
-    s.clear();
-    s.setValue(QStringLiteral("Properties/Settings"), QStringLiteral("57600,n,8,1"));
-    s.setValue(QStringLiteral("Properties/CommPort"), QStringLiteral("3"));
-    s.setValue(QStringLiteral("Properties/Handshaking"), QStringLiteral("1"));
-    s.setValue(QStringLiteral("Properties/Echo"), QStringLiteral("True"));
-    s.sync();
+    const auto s = store();
+    s->clear();
+    s->setValue(QStringLiteral("Properties/Settings"), QStringLiteral("57600,n,8,1"));
+    s->setValue(QStringLiteral("Properties/CommPort"), QStringLiteral("3"));
+    s->setValue(QStringLiteral("Properties/Handshaking"), QStringLiteral("1"));
+    s->setValue(QStringLiteral("Properties/Echo"), QStringLiteral("True"));
+    s->sync();
 
     ScriptedPrompts prompts;
     frmTerminal window(&prompts);
@@ -245,17 +245,17 @@ TEST(WindowStartup, RestoresStoredSettingsWithoutOpeningThePort)
     EXPECT_TRUE(window.Echo());
     EXPECT_FALSE(window.comm().PortOpen());
     EXPECT_TRUE(prompts.boxes.isEmpty());
-    s.clear();
+    s->clear();
 }
 
 TEST(WindowStartup, RefusedStoredSettingsShowOneWarningAndStop)
 {
-    QSettings s = store();
-    s.clear();
-    s.setValue(QStringLiteral("Properties/Settings"), QStringLiteral("9600,x,8,1"));
-    s.setValue(QStringLiteral("Properties/CommPort"), QStringLiteral("2"));
-    s.setValue(QStringLiteral("Properties/Echo"), QStringLiteral("True"));
-    s.sync();
+    const auto s = store();
+    s->clear();
+    s->setValue(QStringLiteral("Properties/Settings"), QStringLiteral("9600,x,8,1"));
+    s->setValue(QStringLiteral("Properties/CommPort"), QStringLiteral("2"));
+    s->setValue(QStringLiteral("Properties/Echo"), QStringLiteral("True"));
+    s->sync();
 
     ScriptedPrompts prompts;
     frmTerminal window(&prompts);
@@ -263,7 +263,7 @@ TEST(WindowStartup, RefusedStoredSettingsShowOneWarningAndStop)
     EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
     EXPECT_EQ(window.comm().CommPort(), 1);
     EXPECT_FALSE(window.Echo());
-    s.clear();
+    s->clear();
 }
 
 } // namespace

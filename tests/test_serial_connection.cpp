@@ -1,6 +1,7 @@
 // Port events and their report: the two message slots decide whether the
 // line error box appears; boxes never stack; Cancel closes the port.
 #include "PtyPair.h"
+#include "serial/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
 
 #include "serial/MSComm1.h"
@@ -22,10 +23,9 @@ protected:
         ASSERT_TRUE(pty.isValid());
         QObject::connect(&connection, &SerialConnection::received,
                          [this](const QString& text) { pane.append(text); });
-        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
-                    QStringLiteral("Zarno on line program"));
-        s.setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        s.sync();
+        const auto s = PortSettingsStore::open();
+        s->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
+        s->sync();
         connection.TogglePort();
         ASSERT_TRUE(comm.PortOpen());
         QObject::connect(&connection, &SerialConnection::portStateChanged, [this] { ++lampChanges; });
@@ -118,10 +118,9 @@ public:
 TEST(ConnectionBoxes, NeverStack)
 {
     PtyPair pty;
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
-                QStringLiteral("Zarno on line program"));
-    s.setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-    s.sync();
+    const auto s = PortSettingsStore::open();
+    s->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
+    s->sync();
     MSComm1 comm;
     NestingPrompts prompts;
     SerialConnection connection(comm, prompts);

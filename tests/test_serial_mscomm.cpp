@@ -2,6 +2,7 @@
 // the settings text, flow control on the device, bytes both ways, failures
 // and their descriptions, and a device that goes away while open.
 #include "serial/LineMonitor.h"
+#include "serial/PortSettingsStore.h"
 #include "serial/MSComm1.h"
 #include "serial/PortDirectory.h"
 #include "serial/Prompts.h"
@@ -26,9 +27,9 @@ namespace {
 
 void mapPort(int port, const QString& device)
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"), applicationTitle());
-    store.setValue(QStringLiteral("Ports/Com%1").arg(port), device);
-    store.sync();
+    const auto store = PortSettingsStore::open();
+    store->setValue(QStringLiteral("Ports/Com%1").arg(port), device);
+    store->sync();
 }
 
 QByteArray allByteValues()
