@@ -1,5 +1,9 @@
 #include "CommandFramer.h"
 
+#include "Decoder.h"
+
+#include <algorithm>
+
 CommandFramer::CommandFramer(std::chrono::milliseconds gap, std::size_t maxLength)
     : gap_(gap), maxLength_(maxLength == 0 ? 1 : maxLength)
 {
@@ -8,11 +12,14 @@ CommandFramer::CommandFramer(std::chrono::milliseconds gap, std::size_t maxLengt
 void CommandFramer::feed(std::string_view bytes, Clock::time_point now)
 {
     while (!bytes.empty()) {
-        const std::size_t room = maxLength_ - pending_.size();
+        // Up to two bytes at a time until the command's first two bytes are
+        // known: they tell whether it has a fixed length.
+        const std::size_t end = pending_.size() < 2 ? std::min<std::size_t>(2, limit()) : limit();
+        const std::size_t room = end - pending_.size();
         const std::size_t n = bytes.size() < room ? bytes.size() : room;
         pending_.append(bytes.substr(0, n));
         bytes.remove_prefix(n);
-        if (pending_.size() == maxLength_)
+        if (pending_.size() == limit())
             closePending();
     }
     lastByte_ = now;
@@ -44,6 +51,19 @@ int CommandFramer::msUntilReady(Clock::time_point now) const
     if (left <= Clock::duration::zero())
         return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+std::size_t CommandFramer::limit() const
+{
+    if (pending_.size() >= 2 && pending_.size() <= maxLength_) {
+        if (pending_[0] == 'P' && pending_[1] == 'J')
+            return Decoder::kUploadStartLength;
+        if (pending_[0] == 'G') {
+            if (const std::size_t length = Decoder::uploadBlockLength(pending_[1]))
+                return std::min(length, maxLength_);
+        }
+    }
+    return maxLength_;
 }
 
 void CommandFramer::closePending()

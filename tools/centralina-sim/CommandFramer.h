@@ -8,7 +8,10 @@
 
 // Cuts the byte stream from the console into commands. The console sends no
 // terminator: a command ends when the line has been quiet for `gap` after its
-// last byte. A command that reaches `maxLength` bytes ends there.
+// last byte. The texts of the server settings upload have known lengths and
+// end there, even when the next one follows without a pause: "PJ" after two
+// bytes, a block that begins with "G1" to "G6" at that block's length. A
+// command that reaches `maxLength` bytes ends there.
 class CommandFramer {
 public:
     using Clock = std::chrono::steady_clock;
@@ -30,6 +33,8 @@ public:
 
 private:
     void closePending();
+    // Where the pending command ends at the latest, by its first bytes.
+    std::size_t limit() const;
 
     std::chrono::milliseconds gap_;
     std::size_t maxLength_;

@@ -9,10 +9,17 @@
 
 PseudoTerminal::~PseudoTerminal()
 {
+    close();
+}
+
+void PseudoTerminal::close()
+{
     if (device_ >= 0)
         ::close(device_);
     if (master_ >= 0)
         ::close(master_);
+    device_ = -1;
+    master_ = -1;
 }
 
 bool PseudoTerminal::open()

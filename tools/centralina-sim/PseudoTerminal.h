@@ -15,6 +15,8 @@ public:
 
     // Opens the pair; false with errorText() on failure.
     bool open();
+    // Closes both ends: the console's port sees the line hang up.
+    void close();
 
     int masterFd() const { return master_; }
     const std::string& devicePath() const { return devicePath_; }

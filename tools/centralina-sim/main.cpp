@@ -1,17 +1,21 @@
 // centralina-sim: a stand-in for the weather-station controller on a
 // pseudo-terminal. Prints the device path on the first line of stdout, then
-// answers every command the console writes with one line "OK <command>" (CR LF
-// ended, bytes outside 32..126 shown as <XX>). Stops on SIGINT or SIGTERM.
+// decodes every command the console writes and answers each with one line in
+// Italian, ended by CR LF, that says what it understood. Stops on SIGINT or
+// SIGTERM.
 //
-//   centralina-sim [--gap MS] [--verbose]
+//   centralina-sim [--gap MS] [--reply-delay MS] [--silent] [--close-after S]
+//                  [--log FILE] [--verbose]
 
+#include "ControllerState.h"
 #include "PseudoTerminal.h"
 #include "Simulator.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <string_view>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -21,9 +25,41 @@ namespace {
 void usage()
 {
     std::fprintf(stderr,
-                 "uso: centralina-sim [--gap MS] [--verbose]\n"
-                 "  --gap MS    silenzio che chiude un comando (default 50 ms)\n"
-                 "  --verbose   mostra comandi e risposte su stderr\n");
+                 "uso: centralina-sim [--gap MS] [--reply-delay MS] [--silent] [--close-after S]\n"
+                 "                    [--log FILE] [--verbose]\n"
+                 "  --gap MS          silenzio che chiude un comando (default 50 ms)\n"
+                 "  --reply-delay MS  attesa prima di ogni risposta (default 0)\n"
+                 "  --silent          decodifica e registra i comandi senza rispondere\n"
+                 "  --close-after S   chiude la linea e termina dopo S secondi\n"
+                 "  --log FILE        scrive in FILE una riga per ogni comando decodificato\n"
+                 "  --verbose         mostra le righe decodificate su stderr\n");
+}
+
+// A whole decimal number from `min` to `max`; false for anything else.
+bool parseNumber(const char* text, long min, long max, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < min || n > max)
+        return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+// The PC's local time to the minute: where the controller's clock starts.
+CivilTime localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CivilTime t;
+    t.year = local.tm_year + 1900;
+    t.month = local.tm_mon + 1;
+    t.day = local.tm_mday;
+    t.hour = local.tm_hour;
+    t.minute = local.tm_min;
+    return t;
 }
 
 } // namespace
@@ -33,15 +69,26 @@ int main(int argc, char** argv)
     Simulator::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        bool ok = true;
         if (arg == "--verbose" || arg == "-v") {
             options.verbose = true;
-        } else if (arg == "--gap" && i + 1 < argc) {
-            options.gapMs = std::atoi(argv[++i]);
-            if (options.gapMs <= 0) {
-                usage();
-                return 2;
-            }
+        } else if (arg == "--silent") {
+            options.silent = true;
+        } else if (arg == "--gap" && hasValue) {
+            ok = parseNumber(argv[++i], 1, 60000, options.gapMs);
+        } else if (arg == "--reply-delay" && hasValue) {
+            ok = parseNumber(argv[++i], 0, 600000, options.replyDelayMs);
+        } else if (arg == "--close-after" && hasValue) {
+            ok = parseNumber(argv[++i], 0, 86400, options.closeAfterSeconds);
+        } else if (arg == "--log" && hasValue) {
+            options.logPath = argv[++i];
+            ok = !options.logPath.empty();
         } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "centralina-sim: opzione non valida: %s\n", argv[i]);
             usage();
             return 2;
         }
@@ -71,7 +118,9 @@ int main(int argc, char** argv)
     std::printf("%s\n", line.devicePath().c_str());
     std::fflush(stdout);
 
-    Simulator simulator(line, options);
+    ControllerState::Start start;
+    start.clock = localNow();
+    Simulator simulator(line, options, start);
     const int code = simulator.run(signalFd);
     ::close(signalFd);
     return code;
