@@ -11,6 +11,11 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
 fi
 
 bash scripts/setup.sh --gui
+# A Wayland session without X: Qt's default platform is X11, so name Wayland
+# (its plugin comes with qt6-wayland, installed above).
+if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    export QT_QPA_PLATFORM=wayland
+fi
 bash scripts/build.sh --target zarno-console centralina-sim
 
 workdir=$(mktemp -d)
@@ -35,5 +40,5 @@ fi
 
 mkdir -p "$workdir/config/Zarno"
 printf '[Ports]\nCom1=%s\n' "$device" >"$workdir/config/Zarno/Zarno on line program.conf"
-echo "Simulatore della centralina su $device (Com1)."
+echo "Simulatore della centralina su $device (Com1). Per uscire chiudere la finestra della console (o Ctrl+C qui)."
 XDG_CONFIG_HOME="$workdir/config" build/bin/zarno-console

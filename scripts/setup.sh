@@ -1,23 +1,70 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build and the tests need and
-# the machine lacks. Safe to run again: it installs nothing when all is there.
+# Installs, from Debian 12's packages, what the build needs and the machine
+# lacks. --gui adds what the console needs to show its window; --test adds what
+# the tests, the fuzzers and the packaging check need. Safe to run again: when
+# everything is there it installs nothing and prints nothing.
+#
+#   bash scripts/setup.sh [--gui] [--test]
+#
+# As root it runs apt-get itself; as another user it goes through sudo when
+# sudo is there. Without either it names the missing packages and the command
+# to run as root, and stops with status 1. apt's own output goes to a log file.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev
-          libgtest-dev fonts-liberation)
-if [ "${1:-}" = "--gui" ]; then
-    packages+=(qt6-qpa-plugins)
+build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-dev
+       libgtest-dev)
+# A proportional sans for menus, message boxes and the dialog (with only
+# fonts-liberation the default sans-serif is Liberation Mono), the metric
+# equivalents of the form fonts, and the platform plugin of Wayland sessions.
+gui=(fonts-dejavu-core fonts-liberation qt6-wayland)
+# The widget tests measure texts, so they want the same fonts; clang and its
+# runtime for the fuzzers; dpkg-dev and file for the .deb (shlibdeps), and the
+# validators of the packaging check.
+test=(fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev dpkg-dev file
+      lintian desktop-file-utils appstream)
+
+packages=("${build[@]}")
+for arg in "$@"; do
+    case "$arg" in
+        --gui) packages+=("${gui[@]}") ;;
+        --test) packages+=("${test[@]}") ;;
+        *) echo "uso: bash scripts/setup.sh [--gui] [--test]" >&2; exit 2 ;;
+    esac
+done
+
+if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
+    echo "Questo script installa i pacchetti con apt-get (Debian 12); qui manca: installare a mano ${packages[*]}." >&2
+    exit 1
 fi
 
 missing=()
 for p in "${packages[@]}"; do
+    [[ " ${missing[*]} " == *" $p "* ]] && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installo i pacchetti mancanti: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+as_root=()
+root_command="su -c 'bash scripts/setup.sh${*:+ $*}'"
+if [ "$(id -u)" -ne 0 ]; then
+    # sudo -v asks for the password here, before apt's output goes to the log.
+    if ! command -v sudo >/dev/null || ! sudo -v 2>/dev/null; then
+        echo "Mancano i pacchetti Debian: ${missing[*]}. Installarli come root, da questa cartella ($(pwd)), con: $root_command" >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+
+log=$(mktemp "${TMPDIR:-/tmp}/zarno-setup.XXXXXX.log")
+echo "Installo con apt-get i pacchetti mancanti: ${missing[*]} (resoconto in $log)"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -q
-$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+status=0
+{
+    "${as_root[@]}" apt-get update -q &&
+    "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+} >"$log" 2>&1 </dev/null || status=$?
+if [ "$status" -ne 0 ]; then
+    tail -n 5 "$log" >&2
+    echo "Installazione dei pacchetti non riuscita (apt-get, stato $status): resoconto completo in $log." >&2
+    exit 1
+fi

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 
@@ -151,6 +153,18 @@ TEST(DarkDesktopTest, FormColoursStayReadable)
     EXPECT_EQ(colour("Command22", QPalette::ButtonText), QColor(Qt::white));
     EXPECT_EQ(colour("setting", QPalette::Window), QColor(30, 30, 30).lighter(104));
     EXPECT_EQ(colour("Option8", QPalette::WindowText), QColor(Qt::white));
+}
+
+TEST(ApplicationFont, MenusAndBoxesUseAProportionalSans)
+{
+    prepareApplication(*qApp);
+    const QFont font = QApplication::font();
+    const QFontInfo info(font);
+    EXPECT_FALSE(info.fixedPitch()) << info.family().toStdString();
+    const QFontMetrics metrics(font);
+    EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("iiiiiiii")),
+              metrics.horizontalAdvance(QStringLiteral("MMMMMMMM")))
+        << info.family().toStdString();
 }
 
 } // namespace
