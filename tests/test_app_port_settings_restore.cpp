@@ -7,6 +7,7 @@
 #include "serial/Prompts.h"
 
 #include "support/ScriptedPrompts.h"
+#include "support/StoreEntries.h"
 
 #include <QFileInfo>
 #include <QSettings>
@@ -19,21 +20,7 @@
 
 namespace {
 
-using Entries = std::vector<std::pair<const char*, const char*>>;
-
-std::unique_ptr<QSettings> openStore()
-{
-    return PortSettingsStore::open();
-}
-
-void replaceProperties(const Entries& entries)
-{
-    const auto store = openStore();
-    store->remove(QStringLiteral("Properties"));
-    for (const auto& [key, value] : entries)
-        store->setValue(QStringLiteral("Properties/") + QLatin1String(key), QString::fromUtf8(value));
-    store->sync();
-}
+using namespace store_entries;
 
 // What a fresh component says when it refuses a value.
 template <typename Refuse>
@@ -60,13 +47,6 @@ struct RestoreCase {
     // Empty: no box. Otherwise one warning box holding each of these texts.
     QStringList warningHolds;
 };
-
-
-// What the port settings dialog saves: the values in force on the component.
-void SavePortSettings(const MSComm1& comm, bool echo)
-{
-    PortSettingsStore::save({comm.Settings(), comm.CommPort(), comm.Handshaking(), echo});
-}
 
 } // namespace
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// The settings store as the port settings tests fill and read it.
+#include "serial/MSComm1.h"
+#include "serial/PortSettingsStore.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace store_entries {
+
+using Entries = std::vector<std::pair<const char*, const char*>>;
+
+// Makes "Properties" hold exactly these keys.
+inline void replaceProperties(const Entries& entries)
+{
+    const auto store = PortSettingsStore::open();
+    store->remove(QStringLiteral("Properties"));
+    for (const auto& [key, value] : entries)
+        store->setValue(QStringLiteral("Properties/") + QLatin1String(key), QString::fromUtf8(value));
+    store->sync();
+}
+
+inline QString stored(const char* key)
+{
+    return PortSettingsStore::open()->value(QStringLiteral("Properties/") + QLatin1String(key)).toString();
+}
+
+// What the port settings dialog saves: the values in force on the component.
+inline void SavePortSettings(const MSComm1& comm, bool echo)
+{
+    PortSettingsStore::save({comm.Settings(), comm.CommPort(), comm.Handshaking(), echo});
+}
+
+} // namespace store_entries

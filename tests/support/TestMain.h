@@ -1,0 +1,24 @@
+#pragma once
+
+// The body of every test program's main: a fresh settings folder for the
+// process (QSettings fixes its path at first use), the offscreen platform
+// unless one is chosen, the application object `App`, then GoogleTest.
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+template <typename App>
+int runTests(int argc, char** argv)
+{
+    QTemporaryDir configHome;
+    if (!configHome.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    App app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
