@@ -132,6 +132,30 @@ QWidget* Panels::panel(const QString& name)
     return nullptr;
 }
 
+CommandPanel* Panels::commandPanel(const QString& name)
+{
+    QWidget* built = panel(name);
+    for (const QPointer<CommandPanel>& commandPanel : std::as_const(commandPanels_))
+        if (commandPanel && commandPanel->widget() == built)
+            return commandPanel.data();
+    return nullptr;
+}
+
+std::vector<const CommandPanel*> Panels::commandPanels()
+{
+    std::vector<const CommandPanel*> all;
+    for (const PanelEntry& entry : kPanels)
+        if (entry.factory)
+            all.push_back(commandPanel(QLatin1String(entry.name)));
+    return all;
+}
+
+const PanelCommand* Panels::command(const QString& panelName, const QString& objectName)
+{
+    const CommandPanel* owner = commandPanel(panelName);
+    return owner ? owner->command(objectName) : nullptr;
+}
+
 QWidget* Panels::makeStartPicture(QWidget* window)
 {
     // The start picture: the controller's front panel at its natural size

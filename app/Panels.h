@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class Prompts;
 class SerialConnection;
 class CommandPanel;
 class PanelContext;
+struct PanelCommand;
 class QWidget;
 class ServerSettingsUpload;
 namespace commands { class CommandSink; }
@@ -34,10 +36,18 @@ public:
     // The panel of that name, built on first use (hidden); null for no panel.
     QWidget* panel(const QString& name);
 
+    // Every command panel in layout order, each built now if not yet built
+    // (hidden): their command() registries list every command button.
+    std::vector<const CommandPanel*> commandPanels();
+    // The command button `objectName` of panel `panelName` (built if need
+    // be); null when there is no such panel or button.
+    const PanelCommand* command(const QString& panelName, const QString& objectName);
+
 private:
     QWidget* makeStartPicture(QWidget* window);
     void makeSelectorButtons(QWidget* window);
     QWidget* build(int index);
+    CommandPanel* commandPanel(const QString& name);
 
     QWidget* window_;
 

@@ -4,6 +4,28 @@
 
 namespace commands {
 
+const std::vector<std::string>& thresholdSpeeds()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> entries;
+        for (int i = 0; i <= 9; ++i)
+            entries.push_back(std::to_string(i) + " m/s");
+        return entries;
+    }();
+    return texts;
+}
+
+const std::vector<std::string>& alarmHours()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> entries;
+        for (int h = 0; h <= 23; ++h)
+            entries.push_back(std::string(h < 10 ? "0" : "") + std::to_string(h));
+        return entries;
+    }();
+    return texts;
+}
+
 Command speedThresholds(const std::string& soglia1, const std::string& soglia2)
 {
     const std::string speeds = TextPieces::at(soglia1, 1) + TextPieces::at(soglia2, 1);

@@ -3,8 +3,14 @@
 #include "commands/Command.h"
 
 #include <string>
+#include <vector>
 
 namespace commands {
+
+// The entries of soglia1 and soglia2 in list order: "0 m/s" to "9 m/s".
+const std::vector<std::string>& thresholdSpeeds();
+// The entries of orario (both indices) in list order: "00" to "23".
+const std::vector<std::string>& alarmHours();
 
 // Speed thresholds (Command8): first character of soglia1 and soglia2.
 Command speedThresholds(const std::string& soglia1, const std::string& soglia2);

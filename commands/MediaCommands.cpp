@@ -4,6 +4,29 @@
 
 namespace commands {
 
+const std::vector<std::string>& webcamResolutions()
+{
+    static const std::vector<std::string> texts{"OFF", "640x480", "1280x960"};
+    return texts;
+}
+
+const std::vector<std::string>& imageCompressions()
+{
+    static const std::vector<std::string> texts{"x1", "x9", "x18", "x27", "x36", "x44"};
+    return texts;
+}
+
+const std::vector<std::string>& imageFrequencies()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> entries;
+        for (int i = 1; i <= 9; ++i)
+            entries.push_back("ogni " + std::to_string(i) + " connessioni");
+        return entries;
+    }();
+    return texts;
+}
+
 Command imageFrequency(const std::string& combo7)
 {
     const std::string digit = TextPieces::at(combo7, 6);

@@ -4,8 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace commands {
+
+// The entries of Combo6 in list order: the texts webcamResolution (see
+// FixedCommands.h) maps to a resolution, "OFF" first.
+const std::vector<std::string>& webcamResolutions();
+// The entries of Combo1 in list order: "x1" to "x44", read by imageCompression.
+const std::vector<std::string>& imageCompressions();
+// The entries of Combo7 in list order: "ogni 1 connessioni" to "ogni 9
+// connessioni", whose character 6 imageFrequency reads.
+const std::vector<std::string>& imageFrequencies();
 
 // Image update frequency (Command28): character 6 of Combo7.
 Command imageFrequency(const std::string& combo7);

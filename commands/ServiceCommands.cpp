@@ -12,6 +12,10 @@ struct Entry {
     std::string_view code;
 };
 
+constexpr Entry kAnemometerTypes[] = {{"Peet Bross", "0"}, {"La Crosse", "1"}, {"Davis", "2"}, {"Seriale", "3"}};
+constexpr Entry kBaseFunctions[] = {{"VK2010", "1"}, {"Datalogger", "2"}};
+constexpr Entry kPhpFileLocations[] = {{"File php in root", "1"}, {"File php in directory", "2"}};
+
 // The code of the entry that equals `text` exactly; else `current` unchanged.
 template <std::size_t N>
 std::string selectCode(const Entry (&entries)[N], const std::string& text, const std::string& current)
@@ -23,27 +27,50 @@ std::string selectCode(const Entry (&entries)[N], const std::string& text, const
     return current;
 }
 
+template <std::size_t N>
+std::vector<std::string> textsOf(const Entry (&entries)[N])
+{
+    std::vector<std::string> texts;
+    for (const Entry& entry : entries)
+        texts.emplace_back(entry.text);
+    return texts;
+}
+
 } // namespace
+
+const std::vector<std::string>& anemometerTypes()
+{
+    static const std::vector<std::string> texts = textsOf(kAnemometerTypes);
+    return texts;
+}
+
+const std::vector<std::string>& baseFunctions()
+{
+    static const std::vector<std::string> texts = textsOf(kBaseFunctions);
+    return texts;
+}
+
+const std::vector<std::string>& phpFileLocations()
+{
+    static const std::vector<std::string> texts = textsOf(kPhpFileLocations);
+    return texts;
+}
 
 OptionCommand anemometerType(const std::string& combo8, const std::string& optionCode)
 {
-    static constexpr Entry entries[] = {
-        {"Peet Bross", "0"}, {"La Crosse", "1"}, {"Davis", "2"}, {"Seriale", "3"}};
-    const std::string code = selectCode(entries, combo8, optionCode);
+    const std::string code = selectCode(kAnemometerTypes, combo8, optionCode);
     return {{"P##" + code + "A9", "C#" + code + "A9"}, code};
 }
 
 OptionCommand baseFunction(const std::string& combo9, const std::string& optionCode)
 {
-    static constexpr Entry entries[] = {{"VK2010", "1"}, {"Datalogger", "2"}};
-    const std::string code = selectCode(entries, combo9, optionCode);
+    const std::string code = selectCode(kBaseFunctions, combo9, optionCode);
     return {{"P##" + code + "E3", "?" + code + "##########"}, code};
 }
 
 OptionCommand phpFileLocation(const std::string& combo10, const std::string& optionCode)
 {
-    static constexpr Entry entries[] = {{"File php in root", "1"}, {"File php in directory", "2"}};
-    const std::string code = selectCode(entries, combo10, optionCode);
+    const std::string code = selectCode(kPhpFileLocations, combo10, optionCode);
     return {{"P##" + code + "L9", "C#" + code + "L9"}, code};
 }
 

@@ -41,6 +41,39 @@ std::string ordinal(int n)
 
 } // namespace
 
+const std::vector<std::string>& windThresholds()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> entries;
+        for (int i = 0; i <= 9; ++i)
+            entries.push_back(std::to_string(i) + " nodi");
+        return entries;
+    }();
+    return texts;
+}
+
+const std::vector<std::string>& sendingHours()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> entries;
+        for (int h = 0; h <= 23; ++h)
+            entries.push_back(std::to_string(h));
+        return entries;
+    }();
+    return texts;
+}
+
+const std::vector<std::string>& updateFrequencies()
+{
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> entries{"1 minuto"};
+        for (int m : {2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 25, 30, 45, 60})
+            entries.push_back(std::to_string(m) + " minuti");
+        return entries;
+    }();
+    return texts;
+}
+
 Command windThreshold(const std::string& combo2)
 {
     const std::string digit = TextPieces::at(combo2, 1);

@@ -9,6 +9,13 @@
 
 namespace commands {
 
+// The entries of Combo2 in list order: "0 nodi" to "9 nodi".
+const std::vector<std::string>& windThresholds();
+// The entries of Combo3 and Combo4 in list order: "0" to "23".
+const std::vector<std::string>& sendingHours();
+// The entries of Combo5 in list order: "1 minuto", then "2 minuti" to "60 minuti".
+const std::vector<std::string>& updateFrequencies();
+
 // Wind threshold (Command37): first character of Combo2.
 Command windThreshold(const std::string& combo2);
 

@@ -3,6 +3,24 @@
 #include "test_app_panels_fixture.h"
 #include "test_app_presses.h"
 
+#include "app/panels/AlarmPanel.h"
+#include "app/panels/CommandPanel.h"
+#include "app/panels/PanelContext.h"
+#include "app/panels/SdCardPanel.h"
+#include "app/panels/ServerPanel.h"
+#include "app/panels/ServerSettingsUpload.h"
+#include "app/panels/ServicePanel.h"
+#include "app/panels/StationPanel.h"
+#include "app/panels/UserListPanel.h"
+#include "app/panels/VoiceMessagePanel.h"
+#include "app/panels/WebPagePanel.h"
+#include "app/panels/WebcamPanel.h"
+#include "commands/AlarmCommands.h"
+#include "commands/FixedCommands.h"
+#include "commands/MediaCommands.h"
+#include "commands/ServiceCommands.h"
+#include "commands/WebCommands.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDate>
@@ -11,6 +29,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
+
+#include <set>
+#include <span>
+#include <stdexcept>
 
 namespace {
 
@@ -326,6 +348,284 @@ TEST_F(PanelsTest, PanelsThatOutliveTheirOwnerNoLongerDeliver)
     panels.reset();
     button->click();
     EXPECT_TRUE(sink.sent.empty());
+}
+
+// The command panel classes, each built from any control table.
+struct PanelClass {
+    const char* name;
+    std::span<const panels::ControlRow> (*rows)();
+    CommandPanel* (*make)(PanelContext&, QWidget*, std::span<const panels::ControlRow>);
+};
+
+template <typename P>
+CommandPanel* makeFrom(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
+{
+    return new P(context, area, rows);
+}
+
+const std::vector<PanelClass> kPanelClasses{
+    {"setting", ServicePanel::controlRows, makeFrom<ServicePanel>},
+    {"sdcard", SdCardPanel::controlRows, makeFrom<SdCardPanel>},
+    {"messag", VoiceMessagePanel::controlRows, makeFrom<VoiceMessagePanel>},
+    {"webcam", WebcamPanel::controlRows, makeFrom<WebcamPanel>},
+    {"pagina_web", WebPagePanel::controlRows, makeFrom<WebPagePanel>},
+    {"internet", ServerPanel::controlRows, makeFrom<ServerPanel>},
+    {"utenti", UserListPanel::controlRows, makeFrom<UserListPanel>},
+    {"allarmi", AlarmPanel::controlRows, makeFrom<AlarmPanel>},
+    {"impostazioni", StationPanel::controlRows, makeFrom<StationPanel>},
+};
+
+bool sendsAFixedCommand(const QString& objectName)
+{
+    for (const commands::FixedCommand& fixed : commands::fixedCommands()) {
+        const QString name = QString::fromLatin1(fixed.button.data(), qsizetype(fixed.button.size()));
+        if (objectName == name || objectName.startsWith(name + QLatin1Char('_')))
+            return true;
+    }
+    return false;
+}
+
+class PanelTableTest : public PanelsFixture {
+protected:
+    ServerSettingsUpload upload{sink, prompts, connection, &window};
+    PanelContext context{sink, optionCode, upload};
+};
+
+// The project builds RelWithDebInfo, which defines NDEBUG: no assert guards
+// these lookups here, so what fails must fail by itself.
+TEST_F(PanelTableTest, AControlMissingFromTheTableFailsWhenThePanelIsBuilt)
+{
+    using panels::ControlKind;
+    // Inputs and buttons nothing reads: the option no builder looks at and
+    // the button without action. Fixed-command buttons are found by name.
+    const QStringList unread{"Option11_1", "Command15_1"};
+    int required = 0;
+    for (const PanelClass& panelClass : kPanelClasses) {
+        const std::span<const panels::ControlRow> table = panelClass.rows();
+        for (std::size_t drop = 0; drop < table.size(); ++drop) {
+            const panels::ControlRow& row = table[drop];
+            const QString control = panels::controlName(row.name, row.index);
+            if (control.isEmpty() || row.kind == ControlKind::Label || row.kind == ControlKind::Rect
+                || row.kind == ControlKind::Line)
+                continue;
+            SCOPED_TRACE(std::string(panelClass.name) + " without " + control.toStdString());
+            std::vector<panels::ControlRow> rows(table.begin(), table.end());
+            rows.erase(rows.begin() + std::ptrdiff_t(drop));
+            QWidget area;
+            if (unread.contains(control) || sendsAFixedCommand(control)) {
+                EXPECT_NO_THROW(panelClass.make(context, &area, rows));
+                continue;
+            }
+            ++required;
+            try {
+                panelClass.make(context, &area, rows);
+                ADD_FAILURE() << "built without a control it reads";
+            } catch (const std::logic_error& error) {
+                const std::string message = error.what();
+                EXPECT_NE(message.find(control.toStdString()), std::string::npos) << message;
+                EXPECT_NE(message.find(panelClass.name), std::string::npos) << message;
+            }
+        }
+    }
+    EXPECT_GT(required, 60);
+}
+
+TEST_F(PanelTableTest, EveryTableBuildsWhole)
+{
+    for (const PanelClass& panelClass : kPanelClasses) {
+        QWidget area;
+        CommandPanel* built = nullptr;
+        EXPECT_NO_THROW(built = panelClass.make(context, &area, panelClass.rows())) << panelClass.name;
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->name(), QString::fromLatin1(panelClass.name));
+    }
+}
+
+std::vector<const PanelCommand*> everyCommand(Panels& panels)
+{
+    std::vector<const PanelCommand*> all;
+    for (const CommandPanel* panel : panels.commandPanels())
+        for (const PanelCommand& command : panel->commands())
+            all.push_back(&command);
+    return all;
+}
+
+const commands::Command* commandOf(const BuiltCommand& built)
+{
+    if (const auto* option = std::get_if<commands::OptionCommand>(&built))
+        return &option->command;
+    if (const auto* outcome = std::get_if<commands::Outcome>(&built))
+        return std::get_if<commands::Command>(outcome);
+    return nullptr;
+}
+
+TEST_F(PanelsTest, RegistryNamesEveryCommandButtonOnceWithItsPanelAndCaption)
+{
+    std::set<QString> want{"Command25_1", "Command105_1"};
+    for (const Press& press : pressesAtStart())
+        want.insert(QString::fromLatin1(press.button));
+
+    std::set<QString> got;
+    for (const CommandPanel* panel : panels->commandPanels()) {
+        for (const PanelCommand& command : panel->commands()) {
+            SCOPED_TRACE(command.objectName.toStdString());
+            EXPECT_TRUE(got.insert(command.objectName).second) << "listed twice";
+            ASSERT_NE(command.button, nullptr);
+            EXPECT_EQ(command.button->objectName(), command.objectName);
+            EXPECT_EQ(command.caption, command.button->text());
+            EXPECT_EQ(command.panel, panel->name());
+            EXPECT_EQ(command.button->parentWidget(), panel->widget());
+            EXPECT_EQ(panels->command(command.panel, command.objectName), &command);
+            EXPECT_TRUE(command.build);
+        }
+        // In the order of the panel's table: top of the list first.
+        for (std::size_t i = 1; i < panel->commands().size(); ++i) {
+            const QAbstractButton* before = panel->commands()[i - 1].button;
+            const QAbstractButton* after = panel->commands()[i].button;
+            EXPECT_LT(panel->widget()->children().indexOf(before), panel->widget()->children().indexOf(after));
+        }
+    }
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(panels->command("utenti", "Command15_1"), nullptr);
+    EXPECT_EQ(panels->command("nessuno", "Command29"), nullptr);
+}
+
+TEST_F(PanelsTest, BuildingSendsNothingAndGivesWhatAClickSends)
+{
+    for (const Press& press : pressesAtStart()) {
+        SCOPED_TRACE(press.button);
+        const PanelCommand* entry = nullptr;
+        for (const PanelCommand* command : everyCommand(*panels))
+            if (command->objectName == QLatin1String(press.button))
+                entry = command;
+        ASSERT_NE(entry, nullptr);
+        const BuiltCommand built = entry->build();
+        EXPECT_TRUE(sink.sent.empty());
+        EXPECT_TRUE(sink.shown.empty());
+        const commands::Command* command = commandOf(built);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text, press.text);
+        EXPECT_EQ(command->sms, press.sms);
+    }
+}
+
+TEST_F(PanelsTest, RegistryMarksTheCommandsThatEraseOrReset)
+{
+    std::set<QString> destructive;
+    for (const PanelCommand* command : everyCommand(*panels))
+        if (command->destructive)
+            destructive.insert(command->objectName);
+    EXPECT_EQ(destructive, (std::set<QString>{"Command26", "Command86", "Command88_1", "Command36", "Command34",
+                                              "Command89_0"}));
+}
+
+TEST_F(PanelsTest, ServerUploadIsMarkedAndItsBuildReadsTheFieldsNow)
+{
+    std::vector<const PanelCommand*> uploads;
+    for (const PanelCommand* command : everyCommand(*panels))
+        if (command->serverUpload)
+            uploads.push_back(command);
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]->objectName, "Command105_1");
+
+    retype("Text1_4", "192");
+    retype("Text1_3", "7");
+    retype("Text2_1", "utente");
+    retype("Text3_1", "segreta");
+    find<QRadioButton>("Option3")->setChecked(true);
+    const BuiltCommand built = uploads[0]->build();
+    const auto* settings = std::get_if<commands::ServerSettings>(&built);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->octets, (std::array<std::string, 4>{"192", "0", "0", "7"}));
+    EXPECT_EQ(settings->userName, "utente");
+    EXPECT_EQ(settings->password, "segreta");
+    EXPECT_EQ(settings->siteUrl, "stazionemeteo.it");
+    EXPECT_EQ(settings->phpFile, "a");
+    EXPECT_EQ(settings->directory, "stazionemeteo.it");
+    EXPECT_EQ(settings->selected, commands::Operator::Wind);
+    EXPECT_TRUE(sink.sent.empty());
+}
+
+TEST_F(PanelsTest, ClockCommandReadsTheClockWhenBuilt)
+{
+    const PanelCommand* clock = panels->command("impostazioni", "Command25_1");
+    ASSERT_NE(clock, nullptr);
+    const QDateTime before = QDateTime::currentDateTime();
+    const BuiltCommand built = clock->build();
+    const QDateTime after = QDateTime::currentDateTime();
+    const commands::Command* command = commandOf(built);
+    ASSERT_NE(command, nullptr);
+    const auto expected = [](const QDateTime& t) { return "PO" + t.toString("HHmmddMMyy").toStdString(); };
+    EXPECT_TRUE(command->text == expected(before) || command->text == expected(after)) << command->text;
+}
+
+TEST(PanelsRegistry, AsksForPanelsNotYetBuilt)
+{
+    QWidget window;
+    RecordingSink sink;
+    std::string optionCode;
+    ScriptedPrompts prompts;
+    MSComm1 comm;
+    SerialConnection connection{comm, prompts};
+    Panels panels(&window, sink, optionCode, prompts, connection);
+    EXPECT_EQ(window.findChild<QWidget*>("utenti"), nullptr);
+    const std::vector<const CommandPanel*> all = panels.commandPanels();
+    ASSERT_EQ(all.size(), 9u);
+    for (const CommandPanel* panel : all) {
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(panel->widget()->isHidden()) << panel->name().toStdString();
+    }
+    EXPECT_NE(window.findChild<QWidget*>("utenti"), nullptr);
+    // Asking again builds nothing more.
+    EXPECT_EQ(panels.commandPanels(), all);
+}
+
+TEST_F(PanelsTest, EveryListedComboEntryBuildsItsOwnCommand)
+{
+    struct ComboCase {
+        const char* panel;
+        const char* combo;
+        const char* button;
+        std::vector<std::string> entries;
+    };
+    const std::vector<ComboCase> cases{
+        {"allarmi", "soglia1", "Command8", commands::thresholdSpeeds()},
+        {"allarmi", "soglia2", "Command8", commands::thresholdSpeeds()},
+        {"allarmi", "orario_0", "Command18", commands::alarmHours()},
+        {"allarmi", "orario_1", "Command19", commands::alarmHours()},
+        {"pagina_web", "Combo2", "Command37", commands::windThresholds()},
+        {"pagina_web", "Combo3", "Command27", commands::sendingHours()},
+        {"pagina_web", "Combo4", "Command27", commands::sendingHours()},
+        {"pagina_web", "Combo5", "Command1", commands::updateFrequencies()},
+        {"webcam", "Combo6", "Command11", commands::webcamResolutions()},
+        {"webcam", "Combo1", "Command39", commands::imageCompressions()},
+        {"webcam", "Combo7", "Command28", commands::imageFrequencies()},
+        {"setting", "Combo8", "Command48", commands::anemometerTypes()},
+        {"setting", "Combo9", "Command49", commands::baseFunctions()},
+        {"setting", "Combo10", "Command38", commands::phpFileLocations()},
+    };
+    int combos = 0;
+    for (const CommandPanel* panel : panels->commandPanels())
+        combos += int(panel->widget()->findChildren<QComboBox*>(QString(), Qt::FindDirectChildrenOnly).size());
+    EXPECT_EQ(combos, int(cases.size()));
+
+    for (const ComboCase& c : cases) {
+        SCOPED_TRACE(c.combo);
+        auto* combo = find<QComboBox>(c.combo);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), int(c.entries.size()));
+        const PanelCommand* command = panels->command(c.panel, c.button);
+        ASSERT_NE(command, nullptr);
+        std::set<std::string> texts;
+        for (int i = 0; i < combo->count(); ++i) {
+            EXPECT_EQ(combo->itemText(i).toStdString(), c.entries[std::size_t(i)]);
+            combo->setCurrentIndex(i);
+            const BuiltCommand result = command->build();
+            const commands::Command* built = commandOf(result);
+            ASSERT_NE(built, nullptr) << c.entries[std::size_t(i)];
+            EXPECT_TRUE(texts.insert(built->text).second) << c.entries[std::size_t(i)] << " gives " << built->text;
+        }
+    }
 }
 
 } // namespace

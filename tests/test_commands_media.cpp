@@ -1,8 +1,12 @@
+#include "commands/FixedCommands.h"
 #include "commands/MediaCommands.h"
 
 #include "test_commands_support.h"
 
+#include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 using namespace commands;
 
@@ -108,4 +112,28 @@ TEST(MediaCommands, VoiceMessageFlagsInFlagOrder)
     });
     EXPECT_EQ(voiceMessage(VoiceFlags{}).text.size(), 13u);
     EXPECT_EQ(voiceMessage(VoiceFlags{}).sms.size(), 12u);
+}
+
+TEST(MediaCommands, ListedEntriesEachBuildTheirOwnCommand)
+{
+    EXPECT_EQ(webcamResolutions(), (std::vector<std::string>{"OFF", "640x480", "1280x960"}));
+    std::vector<std::string> resolutionTexts;
+    for (const std::string& entry : webcamResolutions()) {
+        const std::optional<Command> command = webcamResolution(entry);
+        ASSERT_TRUE(command.has_value()) << entry;
+        resolutionTexts.push_back(command->text);
+    }
+    // The digits run against the list order.
+    EXPECT_EQ(resolutionTexts, (std::vector<std::string>{"P##2R9", "P##1R9", "P##0R9"}));
+
+    EXPECT_EQ(imageCompressions(), (std::vector<std::string>{"x1", "x9", "x18", "x27", "x36", "x44"}));
+    for (const std::string& entry : imageCompressions())
+        EXPECT_TRUE(std::holds_alternative<Command>(imageCompression(entry))) << entry;
+
+    ASSERT_EQ(imageFrequencies().size(), 9u);
+    for (std::size_t i = 0; i < imageFrequencies().size(); ++i) {
+        const std::string digit = std::to_string(i + 1);
+        EXPECT_EQ(imageFrequencies()[i], "ogni " + digit + " connessioni");
+        EXPECT_EQ(imageFrequency(imageFrequencies()[i]).text, "P##" + digit + "M9");
+    }
 }

@@ -93,3 +93,28 @@ TEST(ServiceCommands, MemoryClearing)
         {"Utenti ch. lista 4", memoryClearing(false, false, false, false, true), {"P###44", "C##44"}},
     });
 }
+
+TEST(ServiceCommands, ListedEntriesAreTheMappedOnesInCodeOrder)
+{
+    // What the panel lists is what the builder maps: entry i gives code
+    // `first + i`, whatever the code before.
+    struct Listed {
+        const char* combo;
+        const std::vector<std::string>& entries;
+        OptionCommand (*build)(const std::string&, const std::string&);
+        int first;
+        std::vector<std::string> want;
+    };
+    const std::vector<Listed> lists{
+        {"Combo8", anemometerTypes(), anemometerType, 0, {"Peet Bross", "La Crosse", "Davis", "Seriale"}},
+        {"Combo9", baseFunctions(), baseFunction, 1, {"VK2010", "Datalogger"}},
+        {"Combo10", phpFileLocations(), phpFileLocation, 1, {"File php in root", "File php in directory"}},
+    };
+    for (const Listed& list : lists) {
+        SCOPED_TRACE(list.combo);
+        EXPECT_EQ(list.entries, list.want);
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            EXPECT_EQ(list.build(list.entries[i], "9").optionCode, std::to_string(list.first + int(i)))
+                << list.entries[i];
+    }
+}

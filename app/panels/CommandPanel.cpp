@@ -9,15 +9,18 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace {
 
-template <typename T>
-T* require(const QWidget* panel, const char* name, int index)
-{
-    T* control = panels::findControl<T>(panel, name, index);
-    Q_ASSERT_X(control, "CommandPanel", qPrintable(panels::controlName(name, index)));
-    return control;
-}
+// The fixed commands that erase or reset something on the controller.
+constexpr std::array<std::string_view, 3> kErasingFixedCommands{
+    "Command26", // "Azzera contatori"
+    "Command86", // "Formatta SDCARD Attenzione cancella dati"
+    "Command88", // "Annulla Deviazioni numero sim card"
+};
 
 // The button's name without the index of its group: "Command87_0" -> "Command87".
 QString groupName(const QString& objectName)
@@ -33,79 +36,105 @@ QString groupName(const QString& objectName)
 } // namespace
 
 CommandPanel::CommandPanel(PanelContext& context, QWidget* area, const panels::PanelLook& look,
-                           std::span<const panels::Row> rows,
+                           std::span<const panels::ControlRow> rows,
                            const QHash<QString, QStringList>& lists)
-    : QObject(nullptr), context_(context), panel_(panels::ControlTable::makePanel(area, look))
+    : QObject(nullptr), context_(context), panel_(panels::ControlTable::makePanel(area, look)), rows_(rows)
 {
     setParent(panel_);
     panels::ControlTable::build(panel_, rows, lists);
-    wireFixedCommands();
+    addFixedCommands();
 }
 
-void CommandPanel::wireFixedCommands()
+QString CommandPanel::name() const
+{
+    return panel_->objectName();
+}
+
+const PanelCommand* CommandPanel::command(const QString& objectName) const
+{
+    const auto found = std::find_if(commands_.begin(), commands_.end(),
+                                    [&](const PanelCommand& c) { return c.objectName == objectName; });
+    return found == commands_.end() ? nullptr : &*found;
+}
+
+void CommandPanel::missingControl(const char* control, int index, const char* type) const
+{
+    throw std::logic_error("Pannello \"" + name().toStdString() + "\": il controllo "
+                           + panels::controlName(control, index).toStdString() + " (" + type
+                           + ") manca nella sua tabella dei controlli.");
+}
+
+void CommandPanel::addFixedCommands()
 {
     const auto buttons = panel_->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (QAbstractButton* b : buttons) {
         if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
             continue;
         for (const commands::FixedCommand& fixed : commands::fixedCommands()) {
-            const QString name = QString::fromUtf8(fixed.button.data(), qsizetype(fixed.button.size()));
-            if (name != b->objectName() && name != groupName(b->objectName()))
+            const QString fixedName = QString::fromUtf8(fixed.button.data(), qsizetype(fixed.button.size()));
+            if (fixedName != b->objectName() && fixedName != groupName(b->objectName()))
                 continue;
+            const bool erases = std::find(kErasingFixedCommands.begin(), kErasingFixedCommands.end(),
+                                          fixed.button) != kErasingFixedCommands.end();
             const commands::Command command{std::string(fixed.text), std::string(fixed.sms)};
-            connect(b, &QAbstractButton::clicked, this, [this, command] { context_.deliver(command); });
+            addCommand(b, erases ? Effect::Erases : Effect::Keeps,
+                       [command] { return built(command); });
             break;
         }
     }
 }
 
-void CommandPanel::onPress(const char* name, int index, std::function<void()> handler)
+void CommandPanel::addCommand(QAbstractButton* button, Effect effect, std::function<BuiltCommand()> build)
 {
+    PanelCommand command;
+    command.button = button;
+    command.destructive = effect == Effect::Erases;
+    command.build = std::move(build);
+    add(std::move(command));
+}
+
+void CommandPanel::addServerUpload(QAbstractButton* button, std::function<commands::ServerSettings()> read)
+{
+    PanelCommand command;
+    command.button = button;
+    command.serverUpload = true;
+    command.build = [read = std::move(read)] { return BuiltCommand{read()}; };
+    add(std::move(command));
+}
+
+void CommandPanel::add(PanelCommand command)
+{
+    command.objectName = command.button->objectName();
+    command.caption = command.button->text();
+    command.panel = name();
+
+    // Keep the entries in the order of the table.
+    const auto rowOf = [this](const QString& objectName) {
+        const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const panels::ControlRow& row) {
+            return panels::controlName(row.name, row.index) == objectName;
+        });
+        return found - rows_.begin();
+    };
+    const auto place = std::find_if(commands_.begin(), commands_.end(), [&](const PanelCommand& c) {
+        return rowOf(c.objectName) > rowOf(command.objectName);
+    });
+    const QString objectName = command.objectName;
+    QAbstractButton* button = command.button;
+    commands_.insert(place, std::move(command));
+
     // Whether a press may be made is decided once, where it delivers.
-    connect(button(name, index), &QAbstractButton::clicked, this, std::move(handler));
+    connect(button, &QAbstractButton::clicked, this, [this, objectName] {
+        if (const PanelCommand* entry = this->command(objectName))
+            context_.send(*entry);
+    });
 }
 
-QAbstractButton* CommandPanel::button(const char* name, int index) const
+std::string CommandPanel::bytesOf(const QLineEdit* edit)
 {
-    return require<QAbstractButton>(panel_, name, index);
+    return toBytes(edit->text());
 }
 
-QCheckBox* CommandPanel::check(const char* name, int index) const
+std::string CommandPanel::bytesOf(const QComboBox* combo)
 {
-    return require<QCheckBox>(panel_, name, index);
-}
-
-QRadioButton* CommandPanel::option(const char* name, int index) const
-{
-    return require<QRadioButton>(panel_, name, index);
-}
-
-QComboBox* CommandPanel::combo(const char* name, int index) const
-{
-    return require<QComboBox>(panel_, name, index);
-}
-
-QLineEdit* CommandPanel::edit(const char* name, int index) const
-{
-    return require<QLineEdit>(panel_, name, index);
-}
-
-bool CommandPanel::ticked(const char* name, int index) const
-{
-    return check(name, index)->isChecked();
-}
-
-bool CommandPanel::selected(const char* name, int index) const
-{
-    return option(name, index)->isChecked();
-}
-
-std::string CommandPanel::comboText(const char* name, int index) const
-{
-    return toBytes(combo(name, index)->currentText());
-}
-
-std::string CommandPanel::editText(const char* name, int index) const
-{
-    return toBytes(edit(name, index)->text());
+    return toBytes(combo->currentText());
 }

@@ -1,51 +1,85 @@
 #pragma once
 
 #include "app/panels/ControlTable.h"
+#include "app/panels/PanelCommand.h"
 
 #include <QObject>
 
 #include <functional>
+#include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 class PanelContext;
 class QAbstractButton;
-class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QRadioButton;
 
-// One command panel: builds its controls from its table and wires its
-// buttons. The fixed-command buttons it holds are wired by name; the panel's
-// own commands are wired by the subclass.
+// One command panel: builds its controls from its table and registers its
+// command buttons. The fixed-command buttons it holds are registered by name;
+// the panel's own commands are registered by the subclass, which fetches the
+// controls they read once, while it is built.
 class CommandPanel : public QObject {
     Q_OBJECT
 public:
     CommandPanel(PanelContext& context, QWidget* area, const panels::PanelLook& look,
-                 std::span<const panels::Row> rows, const QHash<QString, QStringList>& lists = {});
+                 std::span<const panels::ControlRow> rows, const QHash<QString, QStringList>& lists = {});
 
     QWidget* widget() const { return panel_; }
+    // objectName of the panel, e.g. "impostazioni".
+    QString name() const;
+
+    // Every command button of this panel, in the order of its table. Clicks
+    // go through these entries; nothing else sends from this panel.
+    const std::vector<PanelCommand>& commands() const { return commands_; }
+    // The entry of the button with that objectName; null for none.
+    const PanelCommand* command(const QString& objectName) const;
 
 protected:
-    // Runs `handler` on each click of the button.
-    void onPress(const char* name, int index, std::function<void()> handler);
+    enum class Effect { Keeps, Erases };
 
-    QAbstractButton* button(const char* name, int index = -1) const;
-    QCheckBox* check(const char* name, int index = -1) const;
-    QRadioButton* option(const char* name, int index = -1) const;
-    QComboBox* combo(const char* name, int index = -1) const;
-    QLineEdit* edit(const char* name, int index = -1) const;
+    // The control `control` (index `index`) of this panel's table. A control the
+    // table lacks is a fault of the program: it throws std::logic_error
+    // naming the panel and the control, in every build.
+    template <typename T>
+    T* require(const char* control, int index = -1) const
+    {
+        T* found = panels::findControl<T>(panel_, control, index);
+        if (!found)
+            missingControl(control, index, T::staticMetaObject.className());
+        return found;
+    }
 
-    bool ticked(const char* name, int index = -1) const;
-    bool selected(const char* name, int index = -1) const;
-    // Text of a combo or text box as the bytes a builder takes.
-    std::string comboText(const char* name, int index = -1) const;
-    std::string editText(const char* name, int index = -1) const;
+    // Registers `button` and what it sends; its clicks deliver build().
+    void addCommand(QAbstractButton* button, Effect effect, std::function<BuiltCommand()> build);
+    // Registers the server settings upload button.
+    void addServerUpload(QAbstractButton* button, std::function<commands::ServerSettings()> read);
+
+    // What a builder gave, as a build function returns it. No command
+    // (std::nullopt) becomes an empty Outcome: nothing is sent.
+    static BuiltCommand built(commands::Command command) { return commands::Outcome{std::move(command)}; }
+    static BuiltCommand built(const std::optional<commands::Command>& command)
+    {
+        return command ? built(*command) : BuiltCommand{commands::Outcome{}};
+    }
+    static BuiltCommand built(commands::Outcome outcome) { return outcome; }
+    static BuiltCommand built(commands::OptionCommand command) { return command; }
+
+    // Text of a text box or combo as the bytes a builder takes.
+    static std::string bytesOf(const QLineEdit* edit);
+    static std::string bytesOf(const QComboBox* combo);
 
     PanelContext& context_;
 
 private:
-    // Wires every button of this panel that sends one of the fixed commands.
-    void wireFixedCommands();
+    [[noreturn]] void missingControl(const char* control, int index, const char* type) const;
+    // Registers every button of this panel that sends one of the fixed commands.
+    void addFixedCommands();
+    void add(PanelCommand command);
 
     QWidget* panel_;
+    std::span<const panels::ControlRow> rows_;
+    std::vector<PanelCommand> commands_;
 };

@@ -5,6 +5,7 @@
 #include "widgets/OutlineShape.h"
 #include "widgets/PanelBox.h"
 #include "widgets/FormStyle.h"
+#include "serial/Windows1252.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,11 +29,11 @@ constexpr int kAreaTop = 1560;
 constexpr int kAreaWidth = 6495;
 constexpr int kAreaHeight = 4215;
 
-bool isWindowless(Kind kind)
+bool isWindowless(ControlKind kind)
 {
     // Labels, shapes and lines are drawn on the panel itself, under every
     // control that has a window of its own.
-    return kind == Kind::Label || kind == Kind::Rect || kind == Kind::Line;
+    return kind == ControlKind::Label || kind == ControlKind::Rect || kind == ControlKind::Line;
 }
 
 // A label one line high keeps its text on that line. The free fonts that
@@ -50,7 +51,7 @@ void fitOneLineLabel(QLabel* label)
         label->resize(needed, label->height());
 }
 
-QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStringList>& lists,
+QWidget* createControl(QWidget* panel, const ControlRow& row, const QHash<QString, QStringList>& lists,
                        QButtonGroup*& options)
 {
     const QString name = controlName(row.name, row.index);
@@ -59,7 +60,7 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
     QWidget* control = nullptr;
 
     switch (row.kind) {
-    case Kind::Label: {
+    case ControlKind::Label: {
         auto* label = new QLabel(text, panel);
         label->setTextFormat(Qt::PlainText);
         label->setWordWrap(true);
@@ -67,7 +68,7 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
         control = label;
         break;
     }
-    case Kind::Button: {
+    case ControlKind::Button: {
         auto* button = new FilledButton(text, panel);
         button->setAutoDefault(false);
         if (row.fill.source != Colour::Source::None) {
@@ -77,13 +78,13 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
         control = button;
         break;
     }
-    case Kind::Check: {
+    case ControlKind::Check: {
         auto* box = new QCheckBox(text, panel);
         box->setChecked(row.on);
         control = box;
         break;
     }
-    case Kind::Option: {
+    case ControlKind::Option: {
         auto* option = new QRadioButton(text, panel);
         if (!options) {
             options = new QButtonGroup(panel);
@@ -95,7 +96,7 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
         control = option;
         break;
     }
-    case Kind::Combo: {
+    case ControlKind::Combo: {
         auto* combo = new QComboBox(panel);
         combo->setEditable(true);
         // The commands compare the text exactly, with case: no completion
@@ -112,7 +113,7 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
         control = combo;
         break;
     }
-    case Kind::Text: {
+    case ControlKind::Text: {
         auto* edit = new QLineEdit(panel);
         if (row.maxLength > 0)
             edit->setMaxLength(row.maxLength);
@@ -121,14 +122,14 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
         control = edit;
         break;
     }
-    case Kind::Rect:
+    case ControlKind::Rect:
         control = OutlineShape::rectangle(rect, panel);
         break;
-    case Kind::Line:
+    case ControlKind::Line:
         control = OutlineShape::line(QPoint(twips(row.left), twips(row.top)),
                                      QPoint(twips(row.width), twips(row.height)), panel);
         break;
-    case Kind::Picture: {
+    case ControlKind::Picture: {
         auto* picture = new QLabel(panel);
         picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         control = picture;
@@ -137,16 +138,24 @@ QWidget* createControl(QWidget* panel, const Row& row, const QHash<QString, QStr
     }
 
     control->setObjectName(name);
-    if (row.kind != Kind::Line && row.kind != Kind::Rect)
+    if (row.kind != ControlKind::Line && row.kind != ControlKind::Rect)
         control->setGeometry(rect);
-    if (row.kind != Kind::Line && row.kind != Kind::Rect && row.kind != Kind::Picture)
+    if (row.kind != ControlKind::Line && row.kind != ControlKind::Rect && row.kind != ControlKind::Picture)
         control->setFont(formFont(row.font, row.size, row.bold));
-    if (auto* label = qobject_cast<QLabel*>(control); label && row.kind == Kind::Label)
+    if (auto* label = qobject_cast<QLabel*>(control); label && row.kind == ControlKind::Label)
         fitOneLineLabel(label);
     return control;
 }
 
 } // namespace
+
+QStringList listEntries(const std::vector<std::string>& entries)
+{
+    QStringList list;
+    for (const std::string& entry : entries)
+        list << Windows1252::decode(QByteArray::fromStdString(entry));
+    return list;
+}
 
 QString controlName(const char* name, int index)
 {
@@ -189,17 +198,17 @@ QWidget* ControlTable::makePanel(QWidget* area, const PanelLook& look)
     return panel;
 }
 
-void ControlTable::build(QWidget* panel, std::span<const Row> rows,
+void ControlTable::build(QWidget* panel, std::span<const ControlRow> rows,
                          const QHash<QString, QStringList>& lists)
 {
     QButtonGroup* options = panel->findChild<QButtonGroup*>(QStringLiteral("options"),
                                                            Qt::FindDirectChildrenOnly);
     // Windowless controls first, so that every windowed control lies above
     // them; tab order follows the table among the windowed ones.
-    for (const Row& row : rows)
+    for (const ControlRow& row : rows)
         if (isWindowless(row.kind))
             createControl(panel, row, lists, options);
-    for (const Row& row : rows)
+    for (const ControlRow& row : rows)
         if (!isWindowless(row.kind))
             createControl(panel, row, lists, options);
 }

@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "widgets/FormStyle.h"
 
@@ -17,7 +19,7 @@ using widgets::rgb;
 using widgets::systemColour;
 
 // What a row of a control table creates.
-enum class Kind {
+enum class ControlKind {
     Label,   // QLabel, plain text, word-wrapped
     Button,  // FilledButton (word-wrapped caption, optional fill)
     Check,   // QCheckBox
@@ -31,8 +33,8 @@ enum class Kind {
 
 // One control of a panel, positions and sizes in twips relative to the
 // panel's top-left corner.
-struct Row {
-    Kind kind;
+struct ControlRow {
+    ControlKind kind;
     const char* name;  // objectName; "" for unnamed shapes
     int index;         // member index of an indexed group, or -1
     const char* text;  // caption or text at start, UTF-8
@@ -58,6 +60,10 @@ T* findControl(const QWidget* panel, const char* name, int index = -1)
     return panel->findChild<T*>(controlName(name, index), Qt::FindDirectChildrenOnly);
 }
 
+// The entries of a combo's list, as the builder in commands/ lists them
+// (bytes in the PC's character set).
+QStringList listEntries(const std::vector<std::string>& entries);
+
 // A panel of the panel area and how it looks.
 struct PanelLook {
     const char* name;    // objectName, e.g. "impostazioni"
@@ -77,7 +83,7 @@ public:
     // Creates the controls of `rows` inside `panel`. Combos are filled from
     // `lists` (by objectName) before their start text is set. The option
     // buttons of the panel form one exclusive QButtonGroup.
-    static void build(QWidget* panel, std::span<const Row> rows,
+    static void build(QWidget* panel, std::span<const ControlRow> rows,
                       const QHash<QString, QStringList>& lists = {});
 };
 

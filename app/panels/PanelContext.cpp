@@ -4,6 +4,8 @@
 #include "commands/CommandSink.h"
 #include "serial/Windows1252.h"
 
+#include <type_traits>
+
 PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
     : sink_(sink), optionCode_(optionCode), upload_(upload)
 {
@@ -38,6 +40,23 @@ void PanelContext::deliver(const commands::OptionCommand& command)
         return;
     optionCode_ = command.optionCode;
     commands::deliver(sink_, command.command);
+}
+
+void PanelContext::deliver(const BuiltCommand& built)
+{
+    std::visit(
+        [this](const auto& value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, commands::ServerSettings>)
+                upload_.run(value); // the upload decides itself whether it may start
+            else
+                deliver(value);
+        },
+        built);
+}
+
+void PanelContext::send(const PanelCommand& command)
+{
+    deliver(command.build());
 }
 
 std::string toBytes(const QString& text)

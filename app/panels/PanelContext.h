@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/panels/PanelCommand.h"
 #include "commands/Command.h"
 
 #include <QString>
@@ -31,6 +32,11 @@ public:
     void deliver(const std::optional<commands::Command>& command);
     // Stores the new option code, then delivers.
     void deliver(const commands::OptionCommand& command);
+    // Delivers what a panel command built; server settings start the upload.
+    void deliver(const BuiltCommand& built);
+
+    // A press of a panel's command button: deliver(command.build()).
+    void send(const PanelCommand& command);
 
 private:
     commands::CommandSink& sink_;
