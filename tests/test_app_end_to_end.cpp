@@ -498,6 +498,11 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
     for (const std::string& name : buttons)
         EXPECT_TRUE(pressed_.count(name)) << name << " was never pressed";
 
+    // A picture of the window with the answers in the pane, on request.
+    const QString shots = qEnvironmentVariable("PANEL_SHOTS_DIR");
+    if (!shots.isEmpty())
+        window_->grab().save(shots + QStringLiteral("/end-to-end.png"));
+
     // Closing the port ends the session without a warning; only the service
     // entry's notice was shown.
     click("Command7");

@@ -289,13 +289,20 @@ TEST(SimulatorFramer, CutsTheUploadByItsBlockLengthsAndTheRestByTheQuietGap)
     EXPECT_EQ(framer.msUntilReady(t + 50ms), -1);
 }
 
-TEST(SimulatorFramer, AShortBlockEndsAtTheGapAndOtherTextsAreNotCutEarly)
+TEST(SimulatorFramer, AShortBlockEndsAtTheLongerBlockGapAndOtherTextsAreNotCutEarly)
 {
-    CommandFramer framer(50ms);
+    CommandFramer framer(50ms, 4096, 500ms);
     const auto t = CommandFramer::Clock::time_point{} + 1h;
+    // A block whose carriage returns are late waits for them.
+    framer.feed("G5a\r\r", t);
+    EXPECT_FALSE(framer.ready(t + 400ms));
+    framer.feed("\r\r\r", t + 400ms);
+    EXPECT_EQ(framer.take(t + 400ms), "G5a" + crs(5));
+    // One that never completes ends after the block gap.
     framer.feed("G2ab", t);
-    EXPECT_FALSE(framer.ready(t + 10ms));
-    EXPECT_EQ(framer.take(t + 50ms), "G2ab");
+    EXPECT_FALSE(framer.ready(t + 499ms));
+    EXPECT_EQ(framer.msUntilReady(t + 100ms), 400);
+    EXPECT_EQ(framer.take(t + 500ms), "G2ab");
     framer.feed("PW13331234567", t);
     EXPECT_FALSE(framer.ready(t));
     EXPECT_EQ(framer.take(t + 50ms), "PW13331234567");

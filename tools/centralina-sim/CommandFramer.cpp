@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-CommandFramer::CommandFramer(std::chrono::milliseconds gap, std::size_t maxLength)
-    : gap_(gap), maxLength_(maxLength == 0 ? 1 : maxLength)
+CommandFramer::CommandFramer(std::chrono::milliseconds gap, std::size_t maxLength,
+                             std::chrono::milliseconds blockGap)
+    : gap_(gap), maxLength_(maxLength == 0 ? 1 : maxLength), blockGap_(std::max(gap, blockGap))
 {
 }
 
@@ -27,12 +28,12 @@ void CommandFramer::feed(std::string_view bytes, Clock::time_point now)
 
 bool CommandFramer::ready(Clock::time_point now) const
 {
-    return !complete_.empty() || (!pending_.empty() && now - lastByte_ >= gap_);
+    return !complete_.empty() || (!pending_.empty() && now - lastByte_ >= pendingGap());
 }
 
 std::string CommandFramer::take(Clock::time_point now)
 {
-    if (complete_.empty() && !pending_.empty() && now - lastByte_ >= gap_)
+    if (complete_.empty() && !pending_.empty() && now - lastByte_ >= pendingGap())
         closePending();
     if (complete_.empty())
         return {};
@@ -47,7 +48,7 @@ int CommandFramer::msUntilReady(Clock::time_point now) const
         return 0;
     if (pending_.empty())
         return -1;
-    const auto left = lastByte_ + gap_ - now;
+    const auto left = lastByte_ + pendingGap() - now;
     if (left <= Clock::duration::zero())
         return 0;
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
@@ -64,6 +65,11 @@ std::size_t CommandFramer::limit() const
         }
     }
     return maxLength_;
+}
+
+std::chrono::milliseconds CommandFramer::pendingGap() const
+{
+    return limit() < maxLength_ ? blockGap_ : gap_;
 }
 
 void CommandFramer::closePending()
