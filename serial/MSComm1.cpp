@@ -2,13 +2,21 @@
 
 #include "serial/LineMonitor.h"
 #include "serial/PortDirectory.h"
+#include "serial/TextExcerpt.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSerialPort>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -91,7 +99,119 @@ bool accessDenied(const QString& device)
 #endif
 }
 
+// Why the path cannot be a serial port (a regular file, a folder, a FIFO, a
+// device that is no terminal), or empty when it may be one.
+QString notASerialPort(const QString& device)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(device);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return {};
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("è un file normale");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("è una cartella");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("è una pipe con nome (FIFO)");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("è un socket");
+    if (S_ISBLK(st.st_mode))
+        return QStringLiteral("è un dispositivo a blocchi");
+    const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const bool terminal = ::isatty(fd);
+    ::close(fd);
+    if (!terminal)
+        return QStringLiteral("è un dispositivo che non è un terminale");
+#else
+    Q_UNUSED(device);
+#endif
+    return {};
+}
+
 } // namespace
+
+QString MSComm1::lockFilePath(const QString& device)
+{
+#ifdef Q_OS_UNIX
+    // Where and under which name QSerialPort locks a device: "LCK.." and the
+    // name below /dev with '/' turned into '_', in the first of these folders
+    // that is readable and either holds the file or is writable.
+    QString name = device;
+    if (name.startsWith(QLatin1String("/dev/")))
+        name.remove(0, 5);
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString fileName = QStringLiteral("/LCK..") + name;
+    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
+                               "/var/tmp", "/var/lock/lockdev", "/run/lock"}) {
+        const QString dir = QString::fromLatin1(folder);
+        const QFileInfo info(dir);
+        if (info.isReadable() && (QFile::exists(dir + fileName) || info.isWritable()))
+            return dir + fileName;
+    }
+#else
+    Q_UNUSED(device);
+#endif
+    return {};
+}
+
+QString MSComm1::lockHolder(const QString& device)
+{
+#ifdef Q_OS_UNIX
+    QString path = lockFilePath(device);
+    struct stat st {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    // The lock folder is usually a link (/var/lock to /run/lock): name the real one.
+    path = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() + QLatin1Char('/')
+        + QFileInfo(path).fileName();
+
+    QString owner = QStringLiteral("utente %1").arg(st.st_uid);
+    if (const passwd* pw = ::getpwuid(st.st_uid))
+        owner = QStringLiteral("utente %1").arg(QString::fromLocal8Bit(pw->pw_name));
+
+    // QLockFile writes the process number on the first line, UUCP locks
+    // write it alone (as text, or as a binary int in old programs).
+    qint64 pid = 0;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray head = file.read(64);
+        bool ok = false;
+        pid = head.split('\n').value(0).trimmed().toLongLong(&ok);
+        if (!ok && head.size() == 4) {
+            qint32 binary = 0;
+            std::memcpy(&binary, head.constData(), sizeof binary);
+            pid = binary;
+        } else if (!ok) {
+            pid = 0;
+        }
+    }
+    if (pid <= 0) {
+        return QStringLiteral("la porta è bloccata dal file di blocco %1 dell'%2, che non indica alcun processo; "
+                              "può cancellarlo quell'utente o l'amministratore")
+            .arg(path, owner);
+    }
+    const bool running = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (!running) {
+        return QStringLiteral("la porta è bloccata dal file di blocco %1 dell'%2, lasciato dal processo %3 "
+                              "che non è più in esecuzione; può cancellarlo quell'utente o l'amministratore")
+            .arg(path, owner)
+            .arg(pid);
+    }
+    if (st.st_uid != ::geteuid()) {
+        return QStringLiteral("la porta è in uso da parte dell'%1 (processo %2, file di blocco %3)")
+            .arg(owner)
+            .arg(pid)
+            .arg(path);
+    }
+    return QStringLiteral("la porta è già in uso (processo %1, file di blocco %2)").arg(pid).arg(path);
+#else
+    Q_UNUSED(device);
+    return {};
+#endif
+}
 
 MSComm1::MSComm1(QObject* parent)
     : QObject(parent)
@@ -188,23 +308,26 @@ bool MSComm1::setSettings(const QString& settings)
     QString reason;
     const std::optional<SerialSettings> parsed = SerialSettings::parse(settings, &reason);
     if (!parsed) {
-        return fail(portLabel() + QStringLiteral(": impostazioni \"%1\" non valide: %2.").arg(settings, reason));
+        return fail(portLabel() + QStringLiteral(": impostazioni \"%1\" non valide: %2.").arg(textExcerpt(settings), reason));
     }
-    settings_ = *parsed;
-    if (!port_->isOpen())
+    if (!port_->isOpen()) {
+        settings_ = *parsed;
         return true;
+    }
 
-    const QString unsupported = settings_.unsupportedReason();
+    // On the open port a refused value leaves the one in force.
+    const QString unsupported = parsed->unsupportedReason();
     if (!unsupported.isEmpty()) {
         return fail(portLabel(openDevice_)
-                    + QStringLiteral(": impostazioni \"%1\" non applicabili: %2.").arg(settings_.toString(), unsupported));
+                    + QStringLiteral(": impostazioni \"%1\" non applicabili: %2.").arg(parsed->toString(), unsupported));
     }
-    if (!applyLine(settings_, &reason)) {
+    if (!applyLine(*parsed, &reason)) {
         applyLine(lineInForce_, nullptr);
         return fail(portLabel(openDevice_)
                     + QStringLiteral(": il dispositivo non accetta le impostazioni \"%1\" (%2).")
-                          .arg(settings_.toString(), reason));
+                          .arg(parsed->toString(), reason));
     }
+    settings_ = *parsed;
     lineInForce_ = settings_;
     return true;
 }
@@ -222,17 +345,19 @@ bool MSComm1::setHandshaking(int handshaking)
                                      "2 RTS, 3 XON/XOFF e RTS).")
                           .arg(handshaking));
     }
-    handshaking_ = handshaking;
-    if (!port_->isOpen())
+    if (!port_->isOpen()) {
+        handshaking_ = handshaking;
         return true;
+    }
 
     QString reason;
-    if (!applyFlow(handshaking_, &reason)) {
+    if (!applyFlow(handshaking, &reason)) {
         applyFlow(flowInForce_, nullptr);
         return fail(portLabel(openDevice_)
                     + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
-                          .arg(flowName(handshaking_), reason));
+                          .arg(flowName(handshaking), reason));
     }
+    handshaking_ = handshaking;
     flowInForce_ = handshaking_;
     return true;
 }
@@ -318,7 +443,9 @@ QString MSComm1::openFailure(const QString& device) const
             note = QStringLiteral(" Per usare le porte seriali l'utente deve appartenere al gruppo dialout.");
 #endif
         } else {
-            what = QStringLiteral("la porta è già in uso");
+            what = lockHolder(device);
+            if (what.isEmpty())
+                what = QStringLiteral("la porta è già in uso");
         }
         break;
     case QSerialPort::UnsupportedOperationError:
@@ -328,6 +455,11 @@ QString MSComm1::openFailure(const QString& device) const
     default:
         what = QStringLiteral("apertura non riuscita");
         break;
+    }
+    if (port_->error() != QSerialPort::DeviceNotFoundError && port_->error() != QSerialPort::PermissionError) {
+        const QString notPort = notASerialPort(device);
+        if (!notPort.isEmpty())
+            what = QStringLiteral("il percorso non è una porta seriale: %1").arg(notPort);
     }
     return portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1 (%2).").arg(what, port_->errorString())
         + note;

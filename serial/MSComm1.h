@@ -62,15 +62,16 @@ public:
     // "speed,parity,data,stop", parity reported in lower case. A text that
     // does not read so is refused and the old one stays. A text a serial line
     // cannot carry (4 data bits, 1.5 stop bits with other than 5 data bits,
-    // 2 with 5) is kept, but refused when applied to the open port or at the
-    // next open. While open a value is applied at once; if the device refuses
-    // it, the value is kept, the port goes on with what it ran, and the setter
-    // fails.
+    // 2 with 5) is kept while the port is closed and refused at the next
+    // open. While open a value is applied at once; if it cannot be carried or
+    // the device refuses it, the setter fails and the port and this property
+    // go on with the value in force before.
     QString Settings() const;
     bool setSettings(const QString& settings);
 
     // 0 none, 1 XON/XOFF, 2 RTS/CTS, 3 both. Outside 0..3 refused; while
-    // open applied at once, as Settings.
+    // open applied at once, and a refused value leaves the one in force, as
+    // Settings.
     int Handshaking() const;
     bool setHandshaking(int handshaking);
 
@@ -80,6 +81,10 @@ public:
     // The device the current CommPort opens: the store's "Ports"/"Com<N>"
     // key, else the N-th serial device of the system. Empty when there is none.
     QString devicePath() const;
+
+    // The lock file QSerialPort keeps for `device` while it is open (empty
+    // where it keeps none).
+    static QString lockFilePath(const QString& device);
 
 signals:
     // Raised on the UI thread after a receive, a modem line change or a line error.
@@ -94,6 +99,9 @@ private:
     QString portLabel(const QString& device = QString()) const;
     bool openPort();
     QString openFailure(const QString& device) const;
+    // Who holds the lock file of `device` and whether that process still
+    // runs, as the reason of a failed open; empty when there is no lock file.
+    static QString lockHolder(const QString& device);
     // Line settings and flow control onto the port (stored only while closed).
     bool applyLine(const SerialSettings& settings, QString* reason);
     bool applyFlow(int handshaking, QString* reason);

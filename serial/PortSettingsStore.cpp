@@ -1,6 +1,7 @@
 #include "serial/PortSettingsStore.h"
 
 #include "serial/Prompts.h"
+#include "serial/TextExcerpt.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -37,7 +38,7 @@ std::optional<Int> toInteger(const QString& text, const char* name, QString* fai
     const double value = trimmed.toDouble(&ok);
     if (!ok || !std::isfinite(value)) {
         *failure = QStringLiteral("Valore di %1 nelle impostazioni salvate non valido: \"%2\" non è un numero.")
-                       .arg(QLatin1String(name), text);
+                       .arg(QLatin1String(name), textExcerpt(text));
         return std::nullopt;
     }
     const double rounded = std::nearbyint(value);
@@ -45,7 +46,7 @@ std::optional<Int> toInteger(const QString& text, const char* name, QString* fai
     constexpr Int high = std::numeric_limits<Int>::max();
     if (rounded < low || rounded > high) {
         *failure = QStringLiteral("Valore di %1 nelle impostazioni salvate fuori intervallo: %2 (ammessi da %3 a %4).")
-                       .arg(QLatin1String(name), text)
+                       .arg(QLatin1String(name), textExcerpt(text))
                        .arg(low)
                        .arg(high);
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "serial/SerialSettings.h"
 
+#include "serial/TextExcerpt.h"
+
 #include <QStringList>
 
 #include <limits>
@@ -41,7 +43,7 @@ std::optional<SerialSettings> SerialSettings::parse(const QString& text, QString
     const qlonglong speedValue = speed.toLongLong(&ok);
     if (!allAsciiDigits(speed) || !ok || speedValue < 1
         || speedValue > std::numeric_limits<qint32>::max()) {
-        return refuse(reason, QStringLiteral("la velocità \"%1\" non è un numero intero positivo").arg(speed));
+        return refuse(reason, QStringLiteral("la velocità \"%1\" non è un numero intero positivo").arg(textExcerpt(speed)));
     }
     settings.speed_ = static_cast<qint32>(speedValue);
 
@@ -49,13 +51,13 @@ std::optional<SerialSettings> SerialSettings::parse(const QString& text, QString
     static const QString parityLetters = QStringLiteral("eonms");
     if (parity.size() != 1 || !parityLetters.contains(parity[0].toLower())) {
         return refuse(reason, QStringLiteral("la parità \"%1\" non è una di e, o, n, m, s "
-                                             "(pari, dispari, nessuna, mark, space)").arg(parity));
+                                             "(pari, dispari, nessuna, mark, space)").arg(textExcerpt(parity)));
     }
     settings.parity_ = parity[0].toLower().toLatin1();
 
     const QString& dataBits = fields[2];
     if (dataBits.size() != 1 || dataBits[0] < QLatin1Char('4') || dataBits[0] > QLatin1Char('8')) {
-        return refuse(reason, QStringLiteral("i bit di dati \"%1\" non sono un numero da 4 a 8").arg(dataBits));
+        return refuse(reason, QStringLiteral("i bit di dati \"%1\" non sono un numero da 4 a 8").arg(textExcerpt(dataBits)));
     }
     settings.dataBits_ = dataBits[0].digitValue();
 
@@ -67,7 +69,7 @@ std::optional<SerialSettings> SerialSettings::parse(const QString& text, QString
     } else if (stopBits == QLatin1String("2")) {
         settings.stopBits_ = StopBits::Two;
     } else {
-        return refuse(reason, QStringLiteral("i bit di stop \"%1\" non sono 1, 1.5 o 2").arg(stopBits));
+        return refuse(reason, QStringLiteral("i bit di stop \"%1\" non sono 1, 1.5 o 2").arg(textExcerpt(stopBits)));
     }
 
     return settings;

@@ -78,8 +78,8 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(com1.isValid());
-        ASSERT_TRUE(com2.isValid());
+        ASSERT_TRUE(com1.isValid()) << com1.failure().toStdString();
+        ASSERT_TRUE(com2.isValid()) << com2.failure().toStdString();
         mapPorts(com1.slavePath(), com2.slavePath());
     }
 
@@ -355,7 +355,7 @@ TEST_F(DialogTest, OkUntouchedOnTheOpenPortSetsSpeed57600AndStoresWithoutReopeni
 {
     ASSERT_TRUE(comm.setHandshaking(1));
     echo = true;
-    openPort();
+    ASSERT_NO_FATAL_FAILURE(openPort());
     openDialog();
     // Bytes received and not yet read survive only if the port is not reopened.
     int receives = 0;
@@ -428,7 +428,7 @@ TEST_F(DialogTest, PortBeyondTheListIsKeptByOk)
 
 TEST_F(DialogTest, PortChangeWhileOpenClosesSetsAndReopensOnTheNewNumber)
 {
-    openPort();
+    ASSERT_NO_FATAL_FAILURE(openPort());
     openDialog();
     choose("cboPort", QStringLiteral("Com2"));
     click("cmdOK");
@@ -450,7 +450,7 @@ TEST_F(DialogTest, PortChangeWhileOpenClosesSetsAndReopensOnTheNewNumber)
 
 TEST_F(DialogTest, PortThatCannotOpenWarnsSetsTheOldNumberBackAndShowsItClosed)
 {
-    openPort();
+    ASSERT_NO_FATAL_FAILURE(openPort());
     openDialog();
     click("optEcho_1");
     choose("cboPort", QStringLiteral("Com9"));
@@ -470,7 +470,7 @@ TEST_F(DialogTest, PortThatCannotOpenWarnsSetsTheOldNumberBackAndShowsItClosed)
 
 TEST_F(DialogTest, RefusedSettingsWarnKeepThePortChangeAndStoreNothing)
 {
-    openPort();
+    ASSERT_NO_FATAL_FAILURE(openPort());
     openDialog();
     choose("cboPort", QStringLiteral("Com2"));
     // A serial line carries no 4-bit words.
@@ -486,6 +486,46 @@ TEST_F(DialogTest, RefusedSettingsWarnKeepThePortChangeAndStoreNothing)
     EXPECT_EQ(stored(), kNothingStored);
     ASSERT_TRUE(comm.setOutput("ok"));
     EXPECT_EQ(com2.read(2), QByteArray("ok"));
+}
+
+TEST_F(DialogTest, SettingsTheOpenLineRefusesLeaveTheOnesInForceAfterCancel)
+{
+    const struct {
+        const char* name;
+        const char* list;
+        const char* entry;
+    } cases[] = {
+        {"even parity, which a pty refuses", "cboParity", "Even"},
+        {"8 data bits with 1.5 stop bits", "cboStopBits", "1.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.boxes.clear();
+        ASSERT_TRUE(comm.setSettings(QStringLiteral("9600,n,8,1")));
+        ASSERT_NO_FATAL_FAILURE(openPort());
+        openDialog();
+        choose(c.list, QString::fromLatin1(c.entry));
+        click("cmdOK");
+        expectOneWarningAndStillOpen();
+        EXPECT_EQ(comm.Settings(), QStringLiteral("9600,n,8,1"));
+        click("cmdCancel");
+        EXPECT_EQ(stored(), kNothingStored);
+
+        // Closed and opened again, the port runs what was in force.
+        ASSERT_TRUE(comm.setPortOpen(false));
+        ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
+        EXPECT_EQ(comm.Settings(), QStringLiteral("9600,n,8,1"));
+        ASSERT_TRUE(comm.setOutput("ok"));
+        EXPECT_EQ(com1.read(2), QByteArray("ok"));
+
+        // The dialog shows it again.
+        openDialog();
+        EXPECT_EQ(list("cboParity")->currentText(), QStringLiteral("None"));
+        EXPECT_EQ(list("cboDataBits")->currentText(), QStringLiteral("8"));
+        EXPECT_EQ(list("cboStopBits")->currentText(), QStringLiteral("1"));
+        click("cmdCancel");
+        ASSERT_TRUE(comm.setPortOpen(false));
+    }
 }
 
 TEST_F(DialogTest, EchoTakesEffectAtOnceButIsStoredOnlyWhenOkCompletes)
@@ -527,7 +567,7 @@ TEST_F(DialogTest, ListsWithoutSelectionAreRefusedWithAWarning)
 TEST_F(DialogTest, CancelAndTheCloseButtonChangeNothing)
 {
     ASSERT_TRUE(comm.setHandshaking(1));
-    openPort();
+    ASSERT_NO_FATAL_FAILURE(openPort());
     for (const bool viaCancel : {true, false}) {
         SCOPED_TRACE(viaCancel ? "Cancel" : "close button");
         openDialog();

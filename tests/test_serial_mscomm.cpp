@@ -9,7 +9,12 @@
 
 #include "support/PtyPair.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +23,7 @@
 #include <linux/capability.h>
 #include <poll.h>
 #include <pty.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <termios.h>
@@ -129,7 +135,7 @@ class MSComm1OnPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pty.isValid());
+        ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
         mapPort(1, pty.slavePath());
     }
 
@@ -309,7 +315,7 @@ TEST_F(MSComm1OnPty, DeviceOpenElsewhereIsInUse)
     EXPECT_EQ(pty.read(10), QByteArray("still here"));
 }
 
-TEST_F(MSComm1OnPty, SettingsTheLineCannotCarryAreKeptButRefusedAtOpenAndOnTheOpenPort)
+TEST_F(MSComm1OnPty, SettingsTheLineCannotCarryAreKeptWhileClosedButRefusedAtOpenAndOnTheOpenPort)
 {
     for (const char* text : {"9600,n,4,1", "9600,n,8,1.5", "9600,n,7,1.5", "9600,n,5,2"}) {
         SCOPED_TRACE(text);
@@ -325,17 +331,200 @@ TEST_F(MSComm1OnPty, SettingsTheLineCannotCarryAreKeptButRefusedAtOpenAndOnTheOp
             << comm.errorDescription().toStdString();
         EXPECT_TRUE(comm.errorDescription().contains(settings)) << comm.errorDescription().toStdString();
 
-        // Open: kept, refused, the port goes on as it was.
+        // Open: refused, the port and the property go on as they were.
         ASSERT_TRUE(comm.setSettings(QStringLiteral("9600,n,8,1")));
         ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
         EXPECT_FALSE(comm.setSettings(settings));
-        EXPECT_EQ(comm.Settings(), settings);
+        EXPECT_EQ(comm.Settings(), QStringLiteral("9600,n,8,1"));
         EXPECT_TRUE(comm.errorDescription().contains(settings)) << comm.errorDescription().toStdString();
         EXPECT_TRUE(comm.PortOpen());
         ASSERT_TRUE(comm.setOutput("x"));
         EXPECT_EQ(pty.read(1), QByteArray("x"));
         ASSERT_TRUE(comm.setPortOpen(false));
     }
+}
+
+TEST_F(MSComm1OnPty, RefusedValuesOnTheOpenPortLeaveTheOnesInForceForTheNextOpen)
+{
+    DeviceView view(pty.slavePath());
+    ASSERT_TRUE(view.isValid());
+    ASSERT_TRUE(comm.setHandshaking(1));
+    ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
+
+    // A pty carries neither parity nor 7-bit words; no line carries 8 data
+    // bits with 1.5 stop bits.
+    for (const char* text : {"57600,E,8,1", "57600,n,7,1", "57600,n,8,1.5", "57600,O,7,2"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(comm.setSettings(QString::fromLatin1(text)));
+        EXPECT_TRUE(comm.errorDescription().contains(QString::fromLatin1(text), Qt::CaseInsensitive))
+            << comm.errorDescription().toStdString();
+        EXPECT_EQ(comm.Settings(), QStringLiteral("9600,n,8,1"));
+        EXPECT_TRUE(comm.PortOpen());
+    }
+    for (const int handshaking : {-1, 4}) {
+        SCOPED_TRACE(handshaking);
+        EXPECT_FALSE(comm.setHandshaking(handshaking));
+        EXPECT_EQ(comm.Handshaking(), 1);
+    }
+
+    // Closed and opened again, the port runs what was in force.
+    ASSERT_TRUE(comm.setPortOpen(false));
+    ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
+    const termios tio = view.attributes();
+    EXPECT_EQ(cfgetospeed(&tio), speed_t(B9600));
+    EXPECT_EQ(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    EXPECT_FALSE(tio.c_cflag & CSTOPB);
+    EXPECT_EQ(flowOf(tio), (Flow{false, true}));
+    ASSERT_TRUE(comm.setOutput("x"));
+    EXPECT_EQ(pty.read(1), QByteArray("x"));
+
+    // An accepted value stays in force as before.
+    ASSERT_TRUE(comm.setSettings(QStringLiteral("57600,N,8,2"))) << comm.errorDescription().toStdString();
+    EXPECT_EQ(comm.Settings(), QStringLiteral("57600,n,8,2"));
+}
+
+TEST(MSComm1Values, AHugeRefusedSettingsTextIsQuotedByItsHead)
+{
+    struct Case {
+        const char* name;
+        QString text;
+    };
+    const QString huge(200 * 1000, QLatin1Char('9'));
+    const Case cases[] = {
+        {"no commas", huge},
+        {"huge speed", huge + QStringLiteral(",n,8,1")},
+        {"huge parity", QStringLiteral("9600,") + huge + QStringLiteral(",8,1")},
+        {"huge data bits", QStringLiteral("9600,n,") + huge + QStringLiteral(",1")},
+        {"huge stop bits", QStringLiteral("9600,n,8,") + huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MSComm1 comm;
+        EXPECT_FALSE(comm.setSettings(c.text));
+        EXPECT_EQ(comm.Settings(), QStringLiteral("9600,n,8,1"));
+        const QString description = comm.errorDescription();
+        EXPECT_LT(description.size(), 400) << description.left(400).toStdString();
+        EXPECT_TRUE(description.contains(c.text.left(30))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::number(c.text.size()))) << description.toStdString();
+    }
+}
+
+TEST(MSComm1Open, PathThatIsNoSerialPortIsNamedSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("plain"));
+    {
+        QFile plain(file);
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {
+        {file, "file normale"},
+        {fifo, "FIFO"},
+        {QStringLiteral("/dev/null"), "non è un terminale"},
+        {folder, "cartella"},
+    };
+    int port = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        mapPort(port, c.path);
+        MSComm1 comm;
+        ASSERT_TRUE(comm.setCommPort(port++));
+        EXPECT_FALSE(comm.setPortOpen(true));
+        EXPECT_FALSE(comm.PortOpen());
+        const QString description = comm.errorDescription();
+        EXPECT_TRUE(description.startsWith(QStringLiteral("Porta Com%1 (%2): ").arg(comm.CommPort()).arg(c.path)))
+            << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("non è una porta seriale"))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.kind))) << description.toStdString();
+        EXPECT_FALSE(description.contains(QStringLiteral("impostazioni"))) << description.toStdString();
+    }
+}
+
+// A lock file in the lock folder of the pty, written as another program
+// would leave it; removed again at the end.
+class ForeignLock {
+public:
+    ForeignLock(const QString& device, const QByteArray& contents)
+        : path_(MSComm1::lockFilePath(device))
+    {
+        QFile file(path_);
+        if (!path_.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            written_ = file.write(contents) == contents.size();
+            file.close();
+            // Old enough that an age limit alone would not explain a refusal.
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-5), QFileDevice::FileModificationTime);
+        }
+    }
+    ~ForeignLock()
+    {
+        if (written_)
+            QFile::remove(path_);
+    }
+    bool isWritten() const { return written_; }
+    QString path() const { return path_; }
+    // Hands the file to another user; false when this process may not.
+    bool giveTo(uid_t uid) const { return ::chown(QFile::encodeName(path_).constData(), uid, uid) == 0; }
+
+private:
+    QString path_;
+    bool written_ = false;
+};
+
+TEST_F(MSComm1OnPty, LockFileOfAnotherProgramNamesTheFileItsOwnerAndTheProcess)
+{
+    // A process that runs for the length of the test, as the lock's holder.
+    QProcess holder;
+    holder.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(holder.waitForStarted());
+    const qint64 pid = holder.processId();
+    const ForeignLock lock(pty.slavePath(), QByteArray::number(pid) + "\nsleep\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    if (!lock.isWritten())
+        GTEST_SKIP() << "cannot write the lock folder of " << pty.slavePath().toStdString();
+    const QString shown = QFileInfo(QFileInfo(lock.path()).absolutePath()).canonicalFilePath() + QStringLiteral("/")
+        + QFileInfo(lock.path()).fileName();
+
+    EXPECT_FALSE(comm.setPortOpen(true));
+    if (comm.PortOpen())
+        GTEST_SKIP() << "this QSerialPort does not honour lock files";
+    QString description = comm.errorDescription();
+    EXPECT_TRUE(description.contains(QStringLiteral("già in uso"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(shown)) << description.toStdString();
+    EXPECT_TRUE(description.contains(QString::number(pid))) << description.toStdString();
+
+    // The same file of another user: that user is named.
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody || !lock.giveTo(nobody->pw_uid)) {
+        holder.kill();
+        holder.waitForFinished();
+        GTEST_SKIP() << "cannot hand the lock file to another user";
+    }
+    EXPECT_FALSE(comm.setPortOpen(true));
+    description = comm.errorDescription();
+    EXPECT_TRUE(description.contains(QStringLiteral("utente nobody"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(shown)) << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("già in uso"))) << description.toStdString();
+
+    // Its process has ended: the lock is stale, which is said, unless this
+    // process may clear it (as root may), and then the port opens.
+    holder.kill();
+    holder.waitForFinished();
+    if (comm.setPortOpen(true)) {
+        EXPECT_FALSE(QFileInfo::exists(lock.path()) && QFileInfo(lock.path()).ownerId() == nobody->pw_uid);
+        return;
+    }
+    description = comm.errorDescription();
+    EXPECT_TRUE(description.contains(QStringLiteral("non è più in esecuzione"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("utente nobody"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(shown)) << description.toStdString();
 }
 
 TEST_F(MSComm1OnPty, SettingsAndFlowControlReachTheDeviceAtOpenAndWhileOpen)
@@ -385,12 +574,10 @@ TEST_F(MSComm1OnPty, CommPortCannotChangeWhileOpen)
 
 TEST(MSComm1Output, BytesLeaveWholeAndAtOnce)
 {
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
-    ::close(slave);
-    mapPort(4, QString::fromLocal8Bit(name));
+    PtyPair pty;
+    ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
+    const int master = pty.masterFd();
+    mapPort(4, pty.slavePath());
 
     MSComm1 comm;
     comm.setCommPort(4);
@@ -416,7 +603,6 @@ TEST(MSComm1Output, BytesLeaveWholeAndAtOnce)
     EXPECT_EQ(got, sent);
 
     comm.setPortOpen(false);
-    ::close(master);
 }
 
 TEST_F(MSComm1OnPty, ReceivedBytesRaiseOnCommWithReceiveCode)

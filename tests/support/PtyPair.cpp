@@ -1,7 +1,13 @@
 #include "PtyPair.h"
 
+#include "serial/MSComm1.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,19 +18,37 @@
 
 PtyPair::PtyPair()
 {
-    int master = -1;
-    int slave = -1;
-    char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
-        return;
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    ::close(slave);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    master_ = master;
-    slavePath_ = QString::fromLocal8Bit(name);
+    // Ptys whose number has a lock file stay open while the next is tried,
+    // so that each try gets a new number.
+    std::vector<int> locked;
+    for (int attempt = 0; attempt < 64 && master_ < 0; ++attempt) {
+        int master = -1;
+        int slave = -1;
+        char name[256] = {};
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+            failure_ = QStringLiteral("openpty failed: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            break;
+        }
+        const QString path = QString::fromLocal8Bit(name);
+        const QString lock = MSComm1::lockFilePath(path);
+        if (!lock.isEmpty() && QFileInfo::exists(lock)) {
+            failure_ = QStringLiteral("every pty tried has a lock file held elsewhere, the last %1").arg(lock);
+            ::close(slave);
+            locked.push_back(master);
+            continue;
+        }
+        termios tio{};
+        tcgetattr(slave, &tio);
+        cfmakeraw(&tio);
+        tcsetattr(slave, TCSANOW, &tio);
+        ::close(slave);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        master_ = master;
+        slavePath_ = path;
+        failure_.clear();
+    }
+    for (const int fd : locked)
+        ::close(fd);
 }
 
 PtyPair::~PtyPair()

@@ -12,8 +12,15 @@ public:
     PtyPair(const PtyPair&) = delete;
     PtyPair& operator=(const PtyPair&) = delete;
 
+    // Only a pty whose lock file is free is taken: a lock some other user
+    // left for the same pty number would make the console's open fail.
     bool isValid() const { return master_ >= 0; }
+    // Why there is no pty, for the test's failure message.
+    QString failure() const { return failure_; }
     QString slavePath() const { return slavePath_; }
+    // The controller's end, non-blocking, for tests that read or write it
+    // without running the event loop (from another thread, say).
+    int masterFd() const { return master_; }
 
     // Writes to the controller's side; the console receives these bytes.
     void write(const QByteArray& bytes);
@@ -32,6 +39,7 @@ private:
     int master_ = -1;
     int heldSlave_ = -1;
     QString slavePath_;
+    QString failure_;
 };
 
 // Runs the Qt event loop for up to `timeoutMs` until `done()` is true.

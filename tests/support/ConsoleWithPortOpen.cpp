@@ -1,0 +1,38 @@
+// The console as its main() runs it, with one press of the connect button
+// once the window shows: a separate process for the tests that end the
+// console by a signal. Writes "open <lock file>" or "failed <description>"
+// on stdout after the press, and "quit" when the application is about to quit.
+#include "app/Startup.h"
+#include "app/TerminationSignals.h"
+#include "app/frmTerminal.h"
+#include "serial/MSComm1.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    prepareApplication(app);
+    frmTerminal window;
+    const TerminationSignals endOnSignal([&window] { window.comm().setPortOpen(false); });
+    window.show();
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+        std::printf("quit\n");
+        std::fflush(stdout);
+    });
+    QTimer::singleShot(0, &window, [&window] {
+        window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
+        MSComm1& comm = window.comm();
+        if (comm.PortOpen())
+            std::printf("open %s\n", qPrintable(MSComm1::lockFilePath(comm.devicePath())));
+        else
+            std::printf("failed %s\n", qPrintable(comm.errorDescription()));
+        std::fflush(stdout);
+    });
+    return app.exec();
+}
