@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's packages, what the build needs and the machine
 # lacks. --gui adds what the console needs to show its window; --test adds what
-# the tests, the fuzzers and the packaging check need. Safe to run again: when
+# the tests, the fuzzers and the packaging check need; --screenshots what
+# scripts/screenshots.sh needs. Safe to run again: when
 # everything is there it installs nothing and prints nothing.
 #
-#   bash scripts/setup.sh [--gui] [--test]
+#   bash scripts/setup.sh [--gui] [--test] [--screenshots]
 #
 # As root it runs apt-get itself; as another user it goes through sudo when
 # sudo is there. Without either it names the missing packages and the command
@@ -22,13 +23,16 @@ gui=(fonts-dejavu-core fonts-liberation qt6-wayland)
 # validators of the packaging check.
 test=(fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev dpkg-dev file
       lintian desktop-file-utils appstream)
+# scripts/screenshots.sh: a virtual display, a hand on it and a camera.
+shots=(fonts-dejavu-core fonts-liberation xvfb xauth xdotool imagemagick)
 
 packages=("${build[@]}")
 for arg in "$@"; do
     case "$arg" in
         --gui) packages+=("${gui[@]}") ;;
         --test) packages+=("${test[@]}") ;;
-        *) echo "uso: bash scripts/setup.sh [--gui] [--test]" >&2; exit 2 ;;
+        --screenshots) packages+=("${shots[@]}") ;;
+        *) echo "uso: bash scripts/setup.sh [--gui] [--test] [--screenshots]" >&2; exit 2 ;;
     esac
 done
 
