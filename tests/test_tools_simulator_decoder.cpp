@@ -151,6 +151,8 @@ const std::vector<Case>& cases()
         // A damaged password block never shows its bytes.
         {"G3segreta!" + crs(3), Kind::Unknown, "Blocco password G3 non riconosciuto: 13 byte (la password non viene mostrata)"},
         {"G3segreta!", Kind::Unknown, "Blocco password G3 non riconosciuto: 10 byte (la password non viene mostrata)"},
+        {"PVPJG12" "G3segreta!", Kind::Unknown,
+         "Comando non riconosciuto: 50 56 50 4A 47 31 32 47 33 e altri 8 byte non mostrati (possibile password)"},
     };
     return table;
 }
@@ -168,7 +170,8 @@ TEST(SimulatorDecoder, ReadsEveryCommandShapeWithItsValues)
 TEST(SimulatorDecoder, KeepsThePasswordOutOfEveryField)
 {
     const Decoder decoder;
-    for (const std::string& block : {"G3segreta!" + crs(11), "G3segreta!" + crs(2), std::string("G3segreta!")}) {
+    for (const std::string& block : {"G3segreta!" + crs(11), "G3segreta!" + crs(2), std::string("G3segreta!"),
+                                     "P##476G3segreta!" + crs(11), std::string("xG3segreta!")}) {
         const DecodedCommand d = decoder.decode(block);
         EXPECT_EQ(d.meaning.find("segreta"), std::string::npos) << d.meaning;
         EXPECT_EQ(d.meaning.find("73 65 67"), std::string::npos) << d.meaning;

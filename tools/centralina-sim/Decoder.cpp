@@ -421,5 +421,13 @@ DecodedCommand Decoder::decode(std::string_view command) const
         decoded = decodeLettersFirst(command);
     if (decoded)
         return *decoded;
+    // Bytes run together with a password block (a command that the quiet gap
+    // did not part from the upload) are shown only up to its "G3".
+    const std::size_t block = command.find("G3");
+    if (block != std::string_view::npos && command.size() > block + 2) {
+        return make(Kind::Unknown, "Comando non riconosciuto: " + byte_text::hex(command.substr(0, block + 2)) +
+                                       " e altri " + std::to_string(command.size() - block - 2) +
+                                       " byte non mostrati (possibile password)");
+    }
     return make(Kind::Unknown, "Comando non riconosciuto: " + byte_text::hex(command));
 }
