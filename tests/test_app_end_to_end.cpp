@@ -237,6 +237,8 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
         for (const char* box : {"Check8", "Check12", "Check9", "Check10", "Check13"})
             tick(box, false);
         press("Command4", "Funzioni attive: nessuna");
+        tick("Check12", true);
+        press("Command4", "Funzioni attive: dati su porta seriale");
         for (const char* box : {"Check8", "Check12", "Check9", "Check10", "Check13"})
             tick(box, true);
         press("Command4", "Funzioni attive: invio SMS e chiamate, dati su porta seriale, test dati vento su "
@@ -438,6 +440,11 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
         for (const char* box : {"Check2", "Check1", "Check19", "Check3", "Check4", "Check15", "Check17"})
             tick(box, false);
         press("Command44", "Messaggio vocale: direzione in gradi");
+        tick("Check18", false);
+        for (const char* box : {"Check19", "Check15", "Check17"})
+            tick(box, true);
+        press("Command44", "Messaggio vocale: umidita', direzione in quadranti, pressione atmosferica, "
+                           "irraggiamento solare");
     }
     {
         SCOPED_TRACE("setting");
@@ -477,6 +484,8 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
         press("Command89_0", "Memoria cancellata: utenti SMS lista 2 (1 voce tolta)");
         select("Option19");
         press("Command89_0", "Memoria cancellata: utenti SMS lista 3 (0 voci tolte)");
+        select("Option18");
+        press("Command89_0", "Memoria cancellata: utenti ch. lista 4 (0 voci tolte)");
     }
     {
         SCOPED_TRACE("utenti again");
