@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QFont>
 #include <QStyleFactory>
 
@@ -68,6 +70,41 @@ bool localDisplayReachable(const char* display)
     ::close(fd);
     return ok;
 }
+// Whether the Wayland compositor's socket accepts connections.
+bool waylandDisplayReachable(const char* wayland)
+{
+    std::string path = wayland;
+    if (path.front() != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtime || !*runtime)
+            return false;
+        path = std::string(runtime) + "/" + path;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return true;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Whether Qt's Wayland platform plugin is there: without it a session with
+// only WAYLAND_DISPLAY makes Qt abort.
+bool waylandPluginInstalled()
+{
+    QStringList folders = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    for (const QString& folder : folders) {
+        if (!QDir(folder + QStringLiteral("/platforms"))
+                 .entryList({QStringLiteral("libqwayland*.so")}, QDir::Files)
+                 .isEmpty())
+            return true;
+    }
+    return false;
+}
 #endif
 
 } // namespace
@@ -83,6 +120,15 @@ bool displayAvailable()
     if ((!display || !*display) && (!wayland || !*wayland)) {
         std::fprintf(stderr, "zarno-console: nessun display grafico disponibile "
                              "(DISPLAY non impostato): avviare da una sessione desktop.\n");
+        return false;
+    }
+    if ((!display || !*display) && !waylandPluginInstalled()) {
+        std::fprintf(stderr, "zarno-console: sessione Wayland senza il modulo Qt per Wayland: installare "
+                             "il pacchetto qt6-wayland oppure avviare con DISPLAY impostato.\n");
+        return false;
+    }
+    if ((!display || !*display) && !waylandDisplayReachable(wayland)) {
+        std::fprintf(stderr, "zarno-console: il display Wayland %s non risponde.\n", wayland);
         return false;
     }
     if (display && *display && (!wayland || !*wayland) && !localDisplayReachable(display)) {

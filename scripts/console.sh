@@ -10,12 +10,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
     exit 1
 fi
 
-bash scripts/setup.sh --gui
-# A Wayland session without X: Qt's default platform is X11, so name Wayland
-# (its plugin comes with qt6-wayland, installed above).
-if [ -z "${DISPLAY:-}" ] && [ -n "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-    export QT_QPA_PLATFORM=wayland
-fi
+bash scripts/setup.sh --gui   # with qt6-wayland, for sessions with only WAYLAND_DISPLAY
 bash scripts/build.sh --target zarno-console centralina-sim
 
 workdir=$(mktemp -d)

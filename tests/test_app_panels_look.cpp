@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -165,6 +166,37 @@ TEST(ApplicationFont, MenusAndBoxesUseAProportionalSans)
     EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("iiiiiiii")),
               metrics.horizontalAdvance(QStringLiteral("MMMMMMMM")))
         << info.family().toStdString();
+}
+
+// The start check says no, in one line, instead of letting Qt abort.
+TEST(DisplayCheck, RefusesSessionsWithoutAReachableDisplay)
+{
+    const QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
+    std::vector<std::pair<QByteArray, bool>> saved;
+    for (const char* name : names)
+        saved.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+
+    struct Case {
+        const char* display;
+        const char* wayland;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr},             // no display at all
+        {nullptr, "wayland-absent"},    // a Wayland name with no compositor behind it
+        {":4093", nullptr},             // an X display nobody serves
+    };
+    for (const Case& c : cases) {
+        qunsetenv("QT_QPA_PLATFORM");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        c.display ? qputenv("DISPLAY", c.display) : qunsetenv("DISPLAY");
+        c.wayland ? qputenv("WAYLAND_DISPLAY", c.wayland) : qunsetenv("WAYLAND_DISPLAY");
+        EXPECT_FALSE(displayAvailable()) << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-");
+    }
+
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        saved[i].second ? qputenv(names[i], saved[i].first) : qunsetenv(names[i]);
 }
 
 } // namespace
