@@ -67,6 +67,7 @@ const std::vector<Case>& cases()
         {"P###49", Kind::FunctionFlags, "Funzioni attive: test dati vento su display, aggiornamento web"},
         {"PO0905070810", Kind::SetClock, "Orologio impostato: 09:05 del 07/08/2010"},
         {"PO2359311299", Kind::SetClock, "Orologio impostato: 23:59 del 31/12/2099"},
+        {"PO0000290224", Kind::SetClock, "Orologio impostato: 00:00 del 29/02/2024"},
         // Alarms.
         {"P##476", Kind::WindThresholds, "Soglie allarme vento: soglia 1 = 4, soglia 2 = 7"},
         {"P##906", Kind::WindThresholds, "Soglie allarme vento: soglia 1 = 9, soglia 2 = 0"},
@@ -188,7 +189,8 @@ TEST(SimulatorDecoder, ClockSettingCarriesTheCalendarTime)
     EXPECT_EQ(d.clock.day, 7);
     EXPECT_EQ(d.clock.month, 8);
     EXPECT_EQ(d.clock.year, 2010);
-    for (const char* bad : {"PO2400070810", "PO1260070810", "PO1430000810", "PO1430321310"})
+    for (const char* bad : {"PO2400070810", "PO1260070810", "PO1430000810", "PO1430321310", "PO1430310410",
+                            "PO1430290223"})
         EXPECT_EQ(Decoder().decode(bad).kind, Kind::Unknown) << bad;
 }
 

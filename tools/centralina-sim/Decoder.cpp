@@ -3,6 +3,7 @@
 #include "ByteText.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -165,7 +166,9 @@ std::optional<DecodedCommand> decodeStation(std::string_view c)
         t.day = twoDigits(c[6], c[7]);
         t.month = twoDigits(c[8], c[9]);
         t.year = 2000 + twoDigits(c[10], c[11]);
-        if (t.hour > 23 || t.minute > 59 || t.day < 1 || t.day > 31 || t.month < 1 || t.month > 12)
+        const std::chrono::year_month_day date{std::chrono::year{t.year}, std::chrono::month{unsigned(t.month)},
+                                               std::chrono::day{unsigned(t.day)}};
+        if (t.hour > 23 || t.minute > 59 || !date.ok())
             return std::nullopt;
         DecodedCommand d = make(Kind::SetClock, "Orologio impostato: " + std::string(c.substr(2, 2)) + ":" +
                                                     std::string(c.substr(4, 2)) + " del " +
