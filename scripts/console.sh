@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and starts the console wired to the controller
-# simulator as Com1. The settings live in a temporary folder for this run, so
-# the user's own settings are left alone.
+# simulator as Com1. The settings and the session logs live in a temporary
+# folder for this run, so the user's own are left alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,4 +36,4 @@ fi
 mkdir -p "$workdir/config/Zarno"
 printf '[Ports]\nCom1=%s\n' "$device" >"$workdir/config/Zarno/Zarno on line program.conf"
 echo "Simulatore della centralina su $device (Com1). Per uscire chiudere la finestra della console (o Ctrl+C qui)."
-XDG_CONFIG_HOME="$workdir/config" build/bin/zarno-console
+XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data" build/bin/zarno-console
