@@ -3,6 +3,7 @@
 #include "widgets/LampIcon.h"
 #include "Version.h"
 #include "app/Panels.h"
+#include "app/profile/ProfileActions.h"
 #include "widgets/ScreenCentre.h"
 #include "widgets/Twips.h"
 #include "widgets/FormStyle.h"
@@ -152,6 +153,12 @@ void frmTerminal::buildMenus()
     mnuProperties->setObjectName(QStringLiteral("mnuProperties"));
     connect(mnuProperties, &QAction::triggered, this, &frmTerminal::showPortSettings);
 
+    // Station profiles: saved, loaded, sent and printed.
+    QMenu* mnuProfile = bar->addMenu(QStringLiteral("&Profilo"));
+    mnuProfile->setObjectName(QStringLiteral("mnuProfile"));
+    profiles_ = new ProfileActions(*panels_, *comm_, *prompts_, *this, this, nullptr, this);
+    profiles_->fillMenu(mnuProfile);
+
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("info"));
     QAction* zarno = info->addAction(QStringLiteral("Zarno"));
@@ -190,6 +197,7 @@ MSComm1& frmTerminal::comm() const { return *comm_; }
 ResponsePane& frmTerminal::pane() const { return *pane_; }
 Panels& frmTerminal::panels() const { return *panels_; }
 SerialConnection& frmTerminal::connection() const { return *connection_; }
+ProfileActions& frmTerminal::profiles() const { return *profiles_; }
 
 void frmTerminal::TogglePort()
 {

@@ -9,6 +9,7 @@
 
 class MSComm1;
 class Panels;
+class ProfileActions;
 class Prompts;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,8 @@ public:
     ResponsePane& pane() const;
     Panels& panels() const;
     SerialConnection& connection() const;
+    // The "&Profilo" menu's commands.
+    ProfileActions& profiles() const;
     bool Echo() const { return echo_; }
     void setEcho(bool echo) { echo_ = echo; }
     const std::string& OptionCode() const { return optionCode_; }
@@ -60,6 +63,7 @@ private:
     ResponsePane* pane_ = nullptr;
     SerialConnection* connection_ = nullptr;
     Panels* panels_ = nullptr;
+    ProfileActions* profiles_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QLabel* imgConnected_ = nullptr;
     QLabel* imgNotConnected_ = nullptr;

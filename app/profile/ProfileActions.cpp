@@ -1,0 +1,307 @@
+#include "app/profile/ProfileActions.h"
+
+#include "Version.h"
+#include "app/Panels.h"
+#include "dialogs/ProfileSummary.h"
+#include "dialogs/QtProfileAsker.h"
+#include "serial/Prompts.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace {
+
+// The selector button that shows each panel; the service panel has none.
+struct Selector {
+    const char* panel;
+    const char* button;
+};
+constexpr Selector kSelectors[] = {
+    {"impostazioni", "Command12"}, {"internet", "Command2_1"}, {"utenti", "Command3"},
+    {"sdcard", "Command43"},       {"messag", "Command41"},    {"pagina_web", "Command98_0"},
+    {"allarmi", "Command13"},      {"webcam", "Command42"},
+};
+const QString kMarkName = QStringLiteral("profileMark");
+const QString kChangedProperty = QStringLiteral("profileChanged");
+
+QString quotedName(const QString& fileName)
+{
+    return QStringLiteral("\"") + QDir::toNativeSeparators(fileName) + QStringLiteral("\"");
+}
+
+// A small dot in the top-right corner of `owner`, telling that the profile
+// just loaded changed the inputs of its panel.
+void setMark(QWidget* owner, bool on)
+{
+    auto* mark = owner->findChild<QLabel*>(kMarkName, Qt::FindDirectChildrenOnly);
+    if (!on) {
+        delete mark;
+        return;
+    }
+    if (!mark) {
+        mark = new QLabel(QStringLiteral("●"), owner);
+        mark->setObjectName(kMarkName);
+        mark->setToolTip(QStringLiteral("Campi cambiati dal profilo caricato"));
+        mark->setAccessibleName(QStringLiteral("Campi cambiati dal profilo caricato"));
+        mark->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160); background: transparent;"));
+        QFont font = mark->font();
+        font.setPointSizeF(7);
+        mark->setFont(font);
+        mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    mark->adjustSize();
+    mark->move(owner->width() - mark->width() - 2, 0);
+    mark->raise();
+    mark->show();
+}
+
+} // namespace
+
+ProfileActions::ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink,
+                               QWidget* window, ProfileAsker* asker, QObject* parent)
+    : QObject(parent),
+      panels_(panels),
+      comm_(comm),
+      prompts_(prompts),
+      window_(window),
+      inputs_(panels),
+      sender_(panels, comm, prompts, sink, window)
+{
+    if (!asker) {
+        ownAsker_ = std::make_unique<QtProfileAsker>(window);
+        asker = ownAsker_.get();
+    }
+    asker_ = asker;
+}
+
+ProfileActions::~ProfileActions() = default;
+
+void ProfileActions::fillMenu(QMenu* menu)
+{
+    QAction* saveAction = menu->addAction(QStringLiteral("&Salva profilo..."));
+    saveAction->setObjectName(QStringLiteral("mnuProfileSave"));
+    connect(saveAction, &QAction::triggered, this, [this] { save(); });
+    QAction* loadAction = menu->addAction(QStringLiteral("&Carica profilo..."));
+    loadAction->setObjectName(QStringLiteral("mnuProfileLoad"));
+    connect(loadAction, &QAction::triggered, this, [this] { load(); });
+    QAction* sendAction = menu->addAction(QStringLiteral("&Invia profilo..."));
+    sendAction->setObjectName(QStringLiteral("mnuProfileSend"));
+    connect(sendAction, &QAction::triggered, this, [this] { send(); });
+    menu->addSeparator();
+    QAction* pdfAction = menu->addAction(QStringLiteral("&Esporta riepilogo PDF..."));
+    pdfAction->setObjectName(QStringLiteral("mnuProfilePdf"));
+    connect(pdfAction, &QAction::triggered, this, [this] { exportPdf(); });
+}
+
+QList<std::pair<QString, QString>> ProfileActions::panelOrder()
+{
+    QList<std::pair<QString, QString>> order;
+    for (const ProfilePanel& panel : inputs_.schema())
+        order.append({panel.name, panel.title});
+    return order;
+}
+
+QString ProfileActions::titleOf(const QString& panel)
+{
+    for (const ProfilePanel& p : inputs_.schema())
+        if (p.name == panel)
+            return p.title;
+    return panel;
+}
+
+StationProfile ProfileActions::current(const QString& station, const QString& note)
+{
+    StationProfile profile;
+    profile.header.format = QStringLiteral("%1.%2").arg(StationProfile::kFormatMajor).arg(StationProfile::kFormatMinor);
+    profile.header.console = QString::fromLatin1(zarno::kVersion);
+    profile.header.date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    profile.header.station = station;
+    profile.header.note = note;
+    profile.values = inputs_.read();
+    return profile;
+}
+
+QString ProfileActions::saveTo(const QString& fileName, const QString& station, const QString& note)
+{
+    const StationProfile profile = current(station, note);
+    // What the file holds must load again: the same checks as a load.
+    QStringList wrong;
+    for (const StationProfile::Value& v : profile.values) {
+        for (const ProfilePanel& panel : inputs_.schema()) {
+            const ProfileField* field = panel.name == v.panel ? panel.field(v.key) : nullptr;
+            if (!field)
+                continue;
+            if (const QString why = StationProfile::checkValue(*field, v.value); !why.isEmpty())
+                wrong.append(panel.title + QStringLiteral(", ") + field->description + QStringLiteral(" (")
+                             + v.key + QStringLiteral("): ") + why);
+        }
+    }
+    if (!wrong.isEmpty())
+        return QStringLiteral("alcuni campi hanno valori che un profilo non può contenere; correggerli e "
+                              "salvare di nuovo.\n")
+               + wrong.join(QLatin1Char('\n'));
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    file.write(profile.toText(inputs_.schema()));
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+bool ProfileActions::save()
+{
+    QString station = station_;
+    QString note = note_;
+    if (!asker_->stationAndNote(station, note))
+        return false;
+    QString suggested = station.trimmed().isEmpty() ? QStringLiteral("stazione") : station.trimmed();
+    suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString fileName = asker_->saveFileName(
+        lastFile_.isEmpty() ? suggested + QStringLiteral(".zarno")
+                            : QFileInfo(lastFile_).absoluteDir().filePath(suggested + QStringLiteral(".zarno")));
+    if (fileName.isEmpty())
+        return false;
+    const QString why = saveTo(fileName, station, note);
+    if (!why.isEmpty()) {
+        prompts_.warning(QStringLiteral("Il profilo non è stato salvato in %1: ").arg(quotedName(fileName)) + why);
+        return false;
+    }
+    station_ = station;
+    note_ = note;
+    lastFile_ = fileName;
+    prompts_.information(QStringLiteral("Profilo salvato in %1. La password del server non è stata scritta nel "
+                                        "file.")
+                             .arg(quotedName(fileName)),
+                         applicationTitle());
+    return true;
+}
+
+bool ProfileActions::loadFrom(const QString& fileName, QString* message)
+{
+    const QString head = QStringLiteral("Il profilo %1 non è stato caricato; nessun campo è cambiato.\n")
+                             .arg(quotedName(fileName));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *message = head + QStringLiteral("Impossibile leggere il file: ") + file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.read(StationProfile::kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        *message = head + QStringLiteral("Impossibile leggere il file: ") + file.errorString();
+        return false;
+    }
+    const StationProfile::ReadResult read = StationProfile::fromText(bytes, inputs_.schema());
+    QString skipped;
+    if (!read.skipped.isEmpty())
+        skipped = QStringLiteral("\nVoci lasciate da parte:\n") + read.skipped.join(QLatin1Char('\n'));
+    if (!read.ok) {
+        constexpr int kShown = 10;
+        QStringList errors = read.errors.mid(0, kShown);
+        if (read.errors.size() > kShown)
+            errors.append(QStringLiteral("... e altri %1 errori").arg(read.errors.size() - kShown));
+        *message = head + errors.join(QLatin1Char('\n')) + skipped;
+        return false;
+    }
+
+    const QStringList changed = inputs_.apply(read.values);
+    markChanged(changed);
+    station_ = read.header.station;
+    note_ = read.header.note;
+    lastFile_ = fileName;
+
+    QStringList titles;
+    for (const QString& panel : changed)
+        titles.append(titleOf(panel));
+    QString text = QStringLiteral("Profilo \"%1\" caricato da %2.\n")
+                       .arg(read.header.station, quotedName(fileName));
+    text += changed.isEmpty() ? QStringLiteral("Nessun campo è cambiato.")
+                              : QStringLiteral("Campi cambiati nei pannelli: %1 (segnati con un punto).")
+                                    .arg(titles.join(QStringLiteral(", ")));
+    text += QStringLiteral("\nNon è stato inviato nessun comando: per inviarli usare \"Invia profilo...\".");
+    *message = text + skipped;
+    return true;
+}
+
+bool ProfileActions::load()
+{
+    const QString fileName = asker_->openFileName();
+    if (fileName.isEmpty())
+        return false;
+    QString message;
+    const bool loaded = loadFrom(fileName, &message);
+    if (loaded)
+        prompts_.information(message, applicationTitle());
+    else
+        prompts_.warning(message);
+    return loaded;
+}
+
+ProfileSender::Result ProfileActions::send()
+{
+    QStringList left;
+    const QList<ProfileSender::Item> items = sender_.plan(panelOrder(), &left);
+    QString note = QStringLiteral("Non elencati: i comandi che cancellano o azzerano (formattazione SD, "
+                                  "azzeramento contatori, cancellazione di numeri, utenti o memoria, "
+                                  "annullamento deviazioni) e le prove e letture senza campi. La password "
+                                  "inviata è quella scritta nel pannello Server.");
+    if (!left.isEmpty())
+        note += QStringLiteral("\nCon i valori attuali non costruiscono alcun comando: ") + left.join(QStringLiteral("; "));
+    QList<ProfileSendRow> rows;
+    for (const ProfileSender::Item& item : items)
+        rows.append(item.row);
+    const auto choice = asker_->chooseCommands(rows, note);
+    if (!choice)
+        return {ProfileSender::Outcome::NothingTicked, 0, 0};
+    return sender_.send(items, choice->ticked, choice->pauseMs);
+}
+
+bool ProfileActions::exportPdf()
+{
+    QString station = station_;
+    QString note = note_;
+    if (!asker_->stationAndNote(station, note))
+        return false;
+    const QString base = station.trimmed().isEmpty() ? QStringLiteral("stazione") : station.trimmed();
+    const QString fileName = asker_->pdfFileName(base + QStringLiteral(".pdf"));
+    if (fileName.isEmpty())
+        return false;
+    const QString why = ProfileSummary::writePdf(fileName, current(station, note), inputs_.schema());
+    if (!why.isEmpty()) {
+        prompts_.warning(QStringLiteral("Il riepilogo PDF non è stato scritto in %1: ").arg(quotedName(fileName)) + why);
+        return false;
+    }
+    station_ = station;
+    note_ = note;
+    prompts_.information(QStringLiteral("Riepilogo del profilo scritto in %1.").arg(quotedName(fileName)),
+                         applicationTitle());
+    return true;
+}
+
+void ProfileActions::markChanged(const QStringList& panels)
+{
+    changed_ = panels;
+    QWidget* window = window_.data();
+    for (const ProfilePanel& p : inputs_.schema()) {
+        QWidget* panel = panels_.panel(p.name);
+        if (!panel)
+            continue;
+        const bool on = panels.contains(p.name);
+        panel->setProperty(kChangedProperty.toLatin1().constData(), on);
+        QWidget* owner = panel;
+        for (const Selector& selector : kSelectors)
+            if (p.name == QLatin1String(selector.panel) && window)
+                if (QWidget* button = window->findChild<QWidget*>(QLatin1String(selector.button)))
+                    owner = button;
+        setMark(owner, on);
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/profile/PanelInputs.h"
+#include "app/profile/ProfileSender.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class MSComm1;
+class Panels;
+class ProfileAsker;
+class Prompts;
+class QMenu;
+class QWidget;
+namespace commands { class CommandSink; }
+
+// The "&Profilo" menu: a station's settings saved to a readable file, loaded
+// back into the panels, sent to the controller and printed as a PDF summary.
+class ProfileActions : public QObject {
+    Q_OBJECT
+public:
+    // `asker` answers the file names and windows; null uses real windows.
+    ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink,
+                   QWidget* window, ProfileAsker* asker = nullptr, QObject* parent = nullptr);
+    ~ProfileActions() override;
+
+    // Adds the menu's entries.
+    void fillMenu(QMenu* menu);
+
+    // "Salva profilo...": true when written.
+    bool save();
+    // "Carica profilo...": true when the panels were set.
+    bool load();
+    // "Invia profilo...".
+    ProfileSender::Result send();
+    // "Esporta riepilogo PDF...": true when written.
+    bool exportPdf();
+
+    // Writes the current inputs to `fileName`; returns why not, or empty.
+    QString saveTo(const QString& fileName, const QString& station, const QString& note);
+    // Reads `fileName` whole, checks it, then sets the inputs. Returns the
+    // one message for the operator and whether it was loaded.
+    bool loadFrom(const QString& fileName, QString* message);
+
+    // Who answers the file names and windows from now on (tests).
+    void setAsker(ProfileAsker* asker) { asker_ = asker; }
+
+    PanelInputs& inputs() { return inputs_; }
+    ProfileSender& sender() { return sender_; }
+    // Panels marked as changed by the last load.
+    const QStringList& changedPanels() const { return changed_; }
+
+private:
+    StationProfile current(const QString& station, const QString& note);
+    QList<std::pair<QString, QString>> panelOrder();
+    QString titleOf(const QString& panel);
+    void markChanged(const QStringList& panels);
+
+    Panels& panels_;
+    MSComm1& comm_;
+    Prompts& prompts_;
+    QPointer<QWidget> window_;
+    std::unique_ptr<ProfileAsker> ownAsker_;
+    ProfileAsker* asker_;
+    PanelInputs inputs_;
+    ProfileSender sender_;
+    QString station_;
+    QString note_;
+    QString lastFile_;
+    QStringList changed_;
+};

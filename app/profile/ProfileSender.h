@@ -1,0 +1,61 @@
+#pragma once
+
+#include "dialogs/ProfileAsker.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class MSComm1;
+class Panels;
+class Prompts;
+class QWidget;
+struct PanelCommand;
+namespace commands { class CommandSink; }
+
+// Sends what the panels' inputs build, command by command, as the operator
+// would press the buttons one after the other, with a pause between them.
+// Commands that erase or reset something on the controller, and the fixed
+// tests and queries that read no input, are never part of it.
+class ProfileSender {
+public:
+    struct Item {
+        const PanelCommand* command = nullptr;
+        ProfileSendRow row;
+    };
+    enum class Outcome { Done, NothingTicked, PortClosedBefore, Refused, Stopped, PortClosed };
+    struct Result {
+        Outcome outcome = Outcome::Done;
+        int sent = 0;
+        int total = 0;
+    };
+
+    // `panelOrder` gives the panels (objectName and title) in list order.
+    ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink, QWidget* window);
+
+    // The commands the inputs build now, grouped by panel in `panelOrder`.
+    // `left` gets the captions of commands left out because their inputs
+    // build nothing at the moment.
+    QList<Item> plan(const QList<std::pair<QString, QString>>& panelOrder, QStringList* left = nullptr);
+
+    // Sends the ticked items in order. Every one is built first: a refusal
+    // shows the builders' texts and nothing is written. The pause follows
+    // each command but the last; the server settings upload keeps its own.
+    // Tells the operator how it ended.
+    Result send(const QList<Item>& items, const QList<int>& ticked, int pauseMs);
+
+    // The last send's progress window, while it is open (for tests).
+    QWidget* progressWindow() const;
+
+    // What goes on the line, readable: printable characters as they are,
+    // others as <hex>.
+    static QString readableBytes(const std::string& bytes);
+
+private:
+    Panels& panels_;
+    MSComm1& comm_;
+    Prompts& prompts_;
+    commands::CommandSink& sink_;
+    QPointer<QWidget> window_;
+    QPointer<QWidget> progress_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One command in the send window's list.
+struct ProfileSendRow {
+    QString panel;   // the panel's title, the list's group
+    QString caption; // the button's caption
+    QString bytes;   // what goes on the line, as readable text
+    QString sms;     // the SMS text or hint
+};
+
+// What the operator chose in the send window.
+struct ProfileSendChoice {
+    QList<int> ticked; // rows to send, in list order
+    int pauseMs = 1000;
+};
+
+// What the profile commands ask the operator: file names and the windows of
+// the profile menu. Tests answer them without windows.
+class ProfileAsker {
+public:
+    virtual ~ProfileAsker() = default;
+
+    // A file name to write the profile to; empty when cancelled.
+    virtual QString saveFileName(const QString& suggested) = 0;
+    // A profile file to read; empty when cancelled.
+    virtual QString openFileName() = 0;
+    // A file name for the PDF summary; empty when cancelled.
+    virtual QString pdfFileName(const QString& suggested) = 0;
+    // The station's name and a note; false when cancelled.
+    virtual bool stationAndNote(QString& station, QString& note) = 0;
+    // Which commands to send and the pause between them; nothing when cancelled.
+    virtual std::optional<ProfileSendChoice> chooseCommands(const QList<ProfileSendRow>& rows,
+                                                            const QString& note) = 0;
+};

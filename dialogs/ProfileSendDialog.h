@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dialogs/ProfileAsker.h"
+
+#include <QDialog>
+#include <QList>
+
+class QDialogButtonBox;
+class QPushButton;
+class QSpinBox;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The window of "Invia profilo...": every command the panels' inputs build,
+// grouped by panel, each with a tick, and the pause between commands.
+// Space ticks, Enter sends, Escape closes.
+class ProfileSendDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kMinPauseMs = 200;
+    static constexpr int kMaxPauseMs = 10000;
+    static constexpr int kDefaultPauseMs = 1000;
+
+    ProfileSendDialog(const QList<ProfileSendRow>& rows, const QString& note, QWidget* parent = nullptr);
+
+    ProfileSendChoice choice() const;
+
+private:
+    void updateSendButton();
+
+    QTreeWidget* list_ = nullptr;
+    QSpinBox* pause_ = nullptr;
+    QDialogButtonBox* buttons_ = nullptr;
+    QPushButton* send_ = nullptr;
+    QList<QTreeWidgetItem*> items_; // one per row, in row order
+};

@@ -1,0 +1,314 @@
+// "Invia profilo...": the commands the inputs build, written on a pty in
+// order with a pause between them; refusals, Stop and a closing port.
+
+#include "test_app_profile_fixture.h"
+
+#include "dialogs/ProfileSendDialog.h"
+#include "dialogs/ProfileSendProgress.h"
+#include "serial/PortSettingsStore.h"
+#include "support/PtyPair.h"
+
+#include <QDateTime>
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+const QByteArray kCr(1, '\r');
+
+// What the start values of every panel build, in list order, without the
+// clock: the commands of a station as it comes.
+QList<QByteArray> startCommands()
+{
+    return {
+        // impostazioni
+        "P##0V9", "P##D09", "PIN123", "P###)9",
+        // internet: the server settings upload, then the operator change
+        "PJ", QByteArray("G11\0\0\0\0Pa", 9), "G2USER NAME SERVER WEB" + kCr.repeated(10),
+        "G3password" + kCr.repeated(11), "G4stazionemeteo.it" + kCr.repeated(14), "G5a" + kCr.repeated(5),
+        "G6stazionemeteo.it" + kCr.repeated(14), "PC#1N9",
+        // utenti
+        "PW13331234567", "PS",
+        // sdcard
+        "P##0Q3",
+        // messag
+        "PZ00100000###",
+        // pagina_web
+        "P##5K9", QByteArray("PU\x09\x11" "1", 5), "P##5M3",
+        // allarmi
+        "P##476", "P##157", "P##105", "P##152",
+        // webcam
+        "P##2R9", "P##>C9", "P##1M9",
+        // setting
+        "P##0A9", "P##1E3", "P##1L9", "PPQ00########",
+    };
+}
+
+const QStringList kErasing = {
+    "Azzera contatori", "Formatta SDCARD Attenzione cancella dati", "Cancella numero dalla lista selezionata",
+    "Cancella utente", "Cancella memoria selezionata", "Annulla Deviazioni numero sim card",
+};
+
+class SendTest : public ProfileFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
+        const auto store = PortSettingsStore::open();
+        store->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
+        store->sync();
+        ProfileFixture::SetUp();
+        ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
+    }
+
+    static bool notClock(const ProfileSendRow& row) { return row.caption != QLatin1String("Imposta orologio interno"); }
+
+    ProfileSendProgress* progress() const
+    {
+        return qobject_cast<ProfileSendProgress*>(actions->sender().progressWindow());
+    }
+
+    PtyPair pty;
+};
+
+} // namespace
+
+TEST_F(SendTest, WritesEveryCommandInOrderWithAPauseBetweenThem)
+{
+    asker.tick = notClock;
+    asker.pauseMs = 700;
+    QStringList progressTexts;
+    prompts.onPause = [&](int) {
+        if (ProfileSendProgress* p = progress())
+            progressTexts << p->findChild<QLabel*>(QStringLiteral("count"))->text();
+    };
+
+    const ProfileSender::Result result = actions->send();
+
+    const QByteArray expected = startCommands().join();
+    const QByteArray wire = pty.read(int(expected.size()), 3000);
+    EXPECT_EQ(wire, expected) << wire.toHex(' ').toStdString() << "\n" << expected.toHex(' ').toStdString();
+    EXPECT_EQ(pty.readFor(100), QByteArray());
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::Done);
+    EXPECT_EQ(result.sent, 24);
+    EXPECT_EQ(result.total, 24);
+
+    // 23 pauses of the chosen length between the 24 commands; the upload
+    // keeps its own six of a second.
+    QList<int> pauses = QList<int>(4, 700) + QList<int>(6, 1000) + QList<int>(19, 700);
+    EXPECT_EQ(prompts.pauses, pauses);
+    // The SMS box ends with the last command's SMS text.
+    EXPECT_EQ(sink.sms, "PQ00#########");
+    EXPECT_EQ(progressTexts.value(0), QStringLiteral("Invio del comando 1 di 24"));
+    EXPECT_EQ(progress(), nullptr);
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_EQ(prompts.boxes.last().kind, QStringLiteral("information"));
+    EXPECT_TRUE(prompts.boxes.last().text.contains(QStringLiteral("Comandi inviati: 24 di 24.")));
+}
+
+TEST_F(SendTest, TheListHoldsNoCommandThatErasesAndHidesThePassword)
+{
+    qobject_cast<QLineEdit*>(input("internet", "Text3_1"))->setText(QStringLiteral("Zq7-segretissima"));
+    asker.tick = [](const ProfileSendRow&) { return false; };
+    actions->send();
+    ASSERT_FALSE(asker.rows.isEmpty());
+    for (const ProfileSendRow& row : std::as_const(asker.rows)) {
+        EXPECT_FALSE(kErasing.contains(row.caption)) << row.caption.toStdString();
+        EXPECT_FALSE(row.bytes.contains(QStringLiteral("Zq7-segretissima"))) << row.bytes.toStdString();
+    }
+    // Grouped by panel, in the panels' order, the clock among them.
+    EXPECT_EQ(asker.rows.first().panel, QStringLiteral("Impostazioni varie"));
+    EXPECT_EQ(asker.rows.first().bytes, QStringLiteral("P##0V9"));
+    EXPECT_EQ(asker.rows.first().sms, QStringLiteral("«C#0V9»"));
+    EXPECT_EQ(asker.rows.last().panel, QStringLiteral("Impostazioni di servizio"));
+    EXPECT_TRUE(std::any_of(asker.rows.cbegin(), asker.rows.cend(),
+                            [](const ProfileSendRow& r) { return r.caption == "Imposta orologio interno"; }));
+    EXPECT_EQ(pty.readFor(100), QByteArray());
+}
+
+TEST_F(SendTest, TheClockGoesOutWithTheTimeOfTheSend)
+{
+    asker.tick = [](const ProfileSendRow& row) {
+        return row.caption == QLatin1String("Imposta orologio interno") || row.caption == QLatin1String("CAMBIA PIN");
+    };
+    const QDateTime before = QDateTime::currentDateTime();
+    actions->send();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QByteArray sent = pty.read(12 + 6, 3000);
+    ASSERT_EQ(sent.size(), 18);
+    // The clock's row comes first in the panel's table, then the PIN change.
+    EXPECT_EQ(sent.mid(12), "PIN123");
+    const QByteArray clock = sent.left(12);
+    EXPECT_TRUE(clock == "PO" + before.toString(QStringLiteral("HHmmddMMyy")).toLatin1()
+                || clock == "PO" + after.toString(QStringLiteral("HHmmddMMyy")).toLatin1())
+        << clock.toStdString();
+    EXPECT_EQ(prompts.pauses, QList<int>{1000});
+}
+
+TEST_F(SendTest, ARefusalSendsNothingAndShowsTheBuildersText)
+{
+    qobject_cast<QComboBox*>(input("pagina_web", "Combo3"))->setEditText(QStringLiteral("nove"));
+    const ProfileSender::Result result = actions->send();
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::Refused);
+    EXPECT_EQ(result.sent, 0);
+    EXPECT_EQ(pty.readFor(300), QByteArray());
+    EXPECT_TRUE(sink.sent.empty());
+    ASSERT_EQ(sink.refusals.size(), 1u);
+    EXPECT_NE(sink.refusals.front().find("Orario inizio: inserire un numero intero da 0 a 207."), std::string::npos)
+        << sink.refusals.front();
+    EXPECT_TRUE(prompts.pauses.isEmpty());
+    EXPECT_EQ(sink.sms, "Testo per SMS");
+}
+
+TEST_F(SendTest, StopEndsTheSendBeforeTheNextCommand)
+{
+    asker.tick = notClock;
+    prompts.onPause = [&](int) {
+        if (prompts.pauses.size() == 2)
+            progress()->findChild<QPushButton*>(QStringLiteral("stopButton"))->click();
+    };
+    const ProfileSender::Result result = actions->send();
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::Stopped);
+    EXPECT_EQ(result.sent, 2);
+    EXPECT_EQ(pty.read(12, 2000), "P##0V9P##D09");
+    EXPECT_EQ(pty.readFor(300), QByteArray());
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_TRUE(prompts.boxes.last().text.contains(QStringLiteral("fermato dall'operatore. Comandi inviati: 2 di 24.")))
+        << prompts.boxes.last().text.toStdString();
+}
+
+TEST_F(SendTest, EscapeOnTheProgressWindowStopsToo)
+{
+    asker.tick = notClock;
+    prompts.onPause = [&](int) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(progress(), &escape);
+    };
+    const ProfileSender::Result result = actions->send();
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::Stopped);
+    EXPECT_EQ(result.sent, 1);
+}
+
+TEST_F(SendTest, APortThatClosesStopsAtOnceAndTellsTheCount)
+{
+    asker.tick = notClock;
+    prompts.onPause = [&](int) {
+        if (prompts.pauses.size() == 3)
+            comm.setPortOpen(false);
+    };
+    const ProfileSender::Result result = actions->send();
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::PortClosed);
+    EXPECT_EQ(result.sent, 3);
+    EXPECT_EQ(prompts.pauses.size(), 3);
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_TRUE(prompts.boxes.last().text.contains(
+        QStringLiteral("la porta seriale si è chiusa. Comandi inviati: 3 di 24.")))
+        << prompts.boxes.last().text.toStdString();
+}
+
+TEST_F(SendTest, AClosedPortSendsNothing)
+{
+    ASSERT_TRUE(comm.setPortOpen(false));
+    const ProfileSender::Result result = actions->send();
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::PortClosedBefore);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(prompts.pauses.isEmpty());
+}
+
+// Real pauses: the gaps between the commands on the line, read by a thread
+// while the console waits. Only generous bounds here; the benchmark measures.
+TEST_F(SendTest, RealPausesSeparateTheCommandsOnTheLine)
+{
+    asker.tick = [](const ProfileSendRow& row) { return row.panel == QLatin1String("Allarmi"); };
+    asker.pauseMs = 300;
+    prompts.onPause = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    std::atomic<bool> stop{false};
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> arrivals;
+    std::thread reader([&] {
+        while (!stop) {
+            pollfd fd{pty.masterFd(), POLLIN, 0};
+            if (poll(&fd, 1, 20) > 0) {
+                char buffer[256];
+                const ssize_t n = ::read(pty.masterFd(), buffer, sizeof buffer);
+                if (n > 0)
+                    arrivals.emplace_back(std::chrono::steady_clock::now(), std::string(buffer, size_t(n)));
+            }
+        }
+    });
+    actions->send();
+    QThread::msleep(100);
+    stop = true;
+    reader.join();
+
+    std::string all;
+    for (const auto& a : arrivals)
+        all += a.second;
+    EXPECT_EQ(all, "P##476P##157P##105P##152");
+    ASSERT_EQ(arrivals.size(), 4u);
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(arrivals[i].first
+                                                                                - arrivals[i - 1].first);
+        EXPECT_GE(gap.count(), 250) << i;
+        EXPECT_LT(gap.count(), 1500) << i;
+    }
+}
+
+TEST(ProfileSendDialogTest, KeyboardAloneTicksChoosesThePauseAndSends)
+{
+    const QList<ProfileSendRow> rows = {
+        {"Allarmi", "Invio soglie velocita' vento", "P##476", "«C#476»"},
+        {"Allarmi", "Invia soglia direzione vento", "P##157", "«C#157»"},
+        {"Webcam", "Compressione immagine", "P##>C9", "«C#>C9»"},
+    };
+    ProfileSendDialog dialog(rows, QStringLiteral("nota"));
+    dialog.show();
+    auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("commandList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    // Down to the second command, Space unticks it.
+    list->setFocus();
+    list->setCurrentItem(list->topLevelItem(0)->child(1));
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QApplication::sendEvent(list, &space);
+    EXPECT_EQ(dialog.choice().ticked, (QList<int>{0, 2}));
+    auto* pause = dialog.findChild<QSpinBox*>(QStringLiteral("pauseMs"));
+    EXPECT_EQ(pause->value(), 1000);
+    EXPECT_EQ(pause->minimum(), 200);
+    EXPECT_EQ(pause->maximum(), 10000);
+    pause->setValue(1500);
+    EXPECT_EQ(dialog.choice().pauseMs, 1500);
+
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(ProfileSendDialogTest, EscapeCloses)
+{
+    ProfileSendDialog dialog({{"Allarmi", "Invio soglie velocita' vento", "P##476", "«C#476»"}}, QString());
+    dialog.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
