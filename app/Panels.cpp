@@ -100,6 +100,13 @@ QWidget* Panels::build(int index)
             break;
         }
     }
+    // Tab reaches the shown panel's controls right after the selector
+    // buttons (hidden panels are passed over).
+    QWidget* previous = lastSelector_;
+    for (QWidget* stop : commandPanel->tabStops()) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
     return built;
 }
 
@@ -164,7 +171,7 @@ QWidget* Panels::makeStartPicture(QWidget* window)
     picture->setObjectName(QStringLiteral("main"));
     picture->setGeometry(panels::ControlTable::panelArea());
     picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picture->setPixmap(Pictures::controllerFrontPanel());
+    picture->setPixmap(Pictures::controllerFrontPanel(picture->devicePixelRatioF()));
     picture->setAutoFillBackground(true);
     picture->show();
     return picture;
@@ -183,5 +190,9 @@ void Panels::makeSelectorButtons(QWidget* window)
         const QString shows = QString::fromUtf8(selector.shows);
         connect(button, &QAbstractButton::clicked, this, [this, shows] { ShowPanel(shows); });
         button->show();
+        // Tab order: the two rows from left to right.
+        if (lastSelector_)
+            QWidget::setTabOrder(lastSelector_, button);
+        lastSelector_ = button;
     }
 }

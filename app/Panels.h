@@ -36,6 +36,10 @@ public:
     // The panel of that name, built on first use (hidden); null for no panel.
     QWidget* panel(const QString& name);
 
+    // The last of the selector buttons in Tab order: the shown panel's
+    // controls follow it.
+    QWidget* lastSelector() const { return lastSelector_; }
+
     // Every command panel in layout order, each built now if not yet built
     // (hidden): their command() registries list every command button.
     std::vector<const CommandPanel*> commandPanels();
@@ -50,6 +54,7 @@ private:
     CommandPanel* commandPanel(const QString& name);
 
     QWidget* window_;
+    QWidget* lastSelector_ = nullptr;
 
     std::unique_ptr<ServerSettingsUpload> upload_;
     std::unique_ptr<PanelContext> context_;

@@ -58,7 +58,7 @@ QLabel* makeLamp(QWidget* frame, const char* name, const QColor& colour)
 {
     auto* lamp = place(new QLabel(frame), kLamp);
     lamp->setObjectName(QString::fromLatin1(name));
-    lamp->setPixmap(LampIcon::draw(colour));
+    lamp->setPixmap(LampIcon::draw(colour, lamp->devicePixelRatioF()));
     lamp->setScaledContents(true);
     lamp->setToolTip(QStringLiteral("Toggles Port"));
     return lamp;
@@ -94,6 +94,8 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     label9->setFont(widgets::formFont("Times New Roman", 11.25, true));
 
     pane_ = place(new ResponsePane(client), kTxtTerm);
+    label9->setBuddy(pane_);
+    pane_->setAccessibleName(label9->text());
     pane_->setFont(widgets::formFont("Times New Roman", 9.75, false));
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
@@ -103,6 +105,8 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     connect(pane_, &ResponsePane::characterTyped, connection_, &SerialConnection::KeyPress);
 
     panels_ = new Panels(client, *this, optionCode_, *prompts_, *connection_, this);
+    // Tab order: the strip, the selector buttons, the shown panel, the pane.
+    QWidget::setTabOrder(panels_->lastSelector(), pane_);
 
     buildMenus();
     resize(area.width(), area.height() + menuBar()->sizeHint().height());
@@ -118,6 +122,8 @@ void frmTerminal::buildTopStrip(QWidget* client)
 
     auto* command7 = place(new QPushButton(QStringLiteral("Connetti/Disconnetti Seriale"), toolBar_), kCommand7);
     command7->setFont(widgets::formFont("Times New Roman", 11.25, true));
+    // Enter presses it when it has the focus, as Space does.
+    command7->setAutoDefault(true);
     connect(command7, &QPushButton::clicked, this, &frmTerminal::TogglePort);
 
     auto* frame1 = place(new QWidget(toolBar_), kFrame1);
@@ -136,6 +142,9 @@ void frmTerminal::buildTopStrip(QWidget* client)
 
     text10_ = place(new QLineEdit(QStringLiteral("Testo per SMS"), toolBar_), kText10);
     text10_->setFont(widgets::formFont("Times New Roman", 12, true));
+    label22->setBuddy(text10_);
+    text10_->setAccessibleName(label22->text().trimmed());
+    describeLamp();
 }
 
 void frmTerminal::buildMenus()
@@ -210,6 +219,23 @@ void frmTerminal::RefreshPortIndicator()
         imgConnected_->raise();
     else
         imgNotConnected_->raise();
+    describeLamp();
+}
+
+void frmTerminal::describeLamp()
+{
+    // The lamp's state as text for assistive technology: the port's state,
+    // or while waiting for the adapter what its tooltip tells. A change of
+    // name is announced to assistive technology.
+    const QString tip = imgConnected_->toolTip();
+    const QString state = tip != QLatin1String("Toggles Port") ? tip
+                          : comm_->PortOpen()                  ? QStringLiteral("Porta aperta")
+                                                               : QStringLiteral("Porta chiusa");
+    for (QLabel* lamp : {imgConnected_, imgNotConnected_}) {
+        lamp->setAccessibleDescription(QStringLiteral("Connessione"));
+        if (lamp->accessibleName() != state)
+            lamp->setAccessibleName(state);
+    }
 }
 
 bool frmTerminal::connectedLampShown() const

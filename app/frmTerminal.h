@@ -42,6 +42,9 @@ public:
     void RefreshPortIndicator();
     // True while the green lamp is in front.
     bool connectedLampShown() const;
+    // Gives the lamp its state as text ("Porta aperta", "Porta chiusa", or
+    // while waiting for the adapter its tooltip's text).
+    void describeLamp();
 
     // commands::CommandSink
     void SendToController(const std::string& text) override;

@@ -190,6 +190,17 @@ void frmProperties::buildControls()
     cmdOK_ = static_cast<QPushButton*>(built.value(QStringLiteral("cmdOK")));
     cmdCancel_ = static_cast<QPushButton*>(built.value(QStringLiteral("cmdCancel")));
 
+    // Each list is named after the label or frame caption that describes it;
+    // the labels lead to their lists.
+    const std::pair<const char*, QComboBox*> labelled[] = {
+        {"lblPort", cboPort_}, {"lblDataBits", cboDataBits_}, {"lblParity", cboParity_}, {"lblStopBits", cboStopBits_}};
+    for (const auto& [labelName, list] : labelled) {
+        auto* label = static_cast<QLabel*>(built.value(QString::fromLatin1(labelName)));
+        label->setBuddy(list);
+        list->setAccessibleName(label->text().remove(QLatin1Char(':')).trimmed());
+    }
+    cboSpeed_->setAccessibleName(static_cast<QGroupBox*>(built.value(QStringLiteral("Frame1")))->title());
+
     // Selecting a member, by a click or from code, sets the remembered choice.
     connect(optFlow_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
         if (checked)

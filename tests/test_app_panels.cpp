@@ -16,7 +16,6 @@
 #include "app/panels/WebPagePanel.h"
 #include "app/panels/WebcamPanel.h"
 #include "commands/AlarmCommands.h"
-#include "commands/FixedCommands.h"
 #include "commands/MediaCommands.h"
 #include "commands/ServiceCommands.h"
 #include "commands/WebCommands.h"
@@ -375,16 +374,6 @@ const std::vector<PanelClass> kPanelClasses{
     {"impostazioni", StationPanel::controlRows, makeFrom<StationPanel>},
 };
 
-bool sendsAFixedCommand(const QString& objectName)
-{
-    for (const commands::FixedCommand& fixed : commands::fixedCommands()) {
-        const QString name = QString::fromLatin1(fixed.button.data(), qsizetype(fixed.button.size()));
-        if (objectName == name || objectName.startsWith(name + QLatin1Char('_')))
-            return true;
-    }
-    return false;
-}
-
 class PanelTableTest : public PanelsFixture {
 protected:
     ServerSettingsUpload upload{sink, prompts, connection, &window};
@@ -396,38 +385,36 @@ protected:
 TEST_F(PanelTableTest, AControlMissingFromTheTableFailsWhenThePanelIsBuilt)
 {
     using panels::ControlKind;
-    // Inputs and buttons nothing reads: the option no builder looks at and
-    // the button without action. Fixed-command buttons are found by name.
-    const QStringList unread{"Option11_1", "Command15_1"};
+    // Every control that takes the focus is in the panel's Tab order and the
+    // pictures are drawn into: without any of them no panel may be built.
+    // A label may be missed only when it names no input.
     int required = 0;
+    int labelsNaming = 0;
     for (const PanelClass& panelClass : kPanelClasses) {
         const std::span<const panels::ControlRow> table = panelClass.rows();
         for (std::size_t drop = 0; drop < table.size(); ++drop) {
             const panels::ControlRow& row = table[drop];
             const QString control = panels::controlName(row.name, row.index);
-            if (control.isEmpty() || row.kind == ControlKind::Label || row.kind == ControlKind::Rect
-                || row.kind == ControlKind::Line)
+            if (control.isEmpty() || row.kind == ControlKind::Rect || row.kind == ControlKind::Line)
                 continue;
             SCOPED_TRACE(std::string(panelClass.name) + " without " + control.toStdString());
             std::vector<panels::ControlRow> rows(table.begin(), table.end());
             rows.erase(rows.begin() + std::ptrdiff_t(drop));
             QWidget area;
-            if (unread.contains(control) || sendsAFixedCommand(control)) {
-                EXPECT_NO_THROW(panelClass.make(context, &area, rows));
-                continue;
-            }
-            ++required;
             try {
                 panelClass.make(context, &area, rows);
-                ADD_FAILURE() << "built without a control it reads";
+                EXPECT_EQ(row.kind, ControlKind::Label) << "built without a control it needs";
             } catch (const std::logic_error& error) {
                 const std::string message = error.what();
                 EXPECT_NE(message.find(control.toStdString()), std::string::npos) << message;
                 EXPECT_NE(message.find(panelClass.name), std::string::npos) << message;
+                ++(row.kind == ControlKind::Label ? labelsNaming : required);
             }
         }
     }
-    EXPECT_GT(required, 60);
+    // 111 controls in Tab orders and one picture; 19 labels name an input.
+    EXPECT_EQ(required, 112);
+    EXPECT_EQ(labelsNaming, 19);
 }
 
 TEST_F(PanelTableTest, EveryTableBuildsWhole)

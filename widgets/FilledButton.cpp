@@ -1,8 +1,8 @@
 #include "widgets/FilledButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 FilledButton::FilledButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
@@ -38,6 +38,29 @@ void FilledButton::paintEvent(QPaintEvent*)
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     painter.setPen(option.palette.color(QPalette::ButtonText));
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    if (hasFocus())
+        paintFocus(painter, option.palette.color(QPalette::ButtonText));
+}
+
+void FilledButton::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+void FilledButton::paintFocus(QPainter& painter, const QColor& colour)
+{
+    painter.save();
+    QPen pen(colour, 1, Qt::DotLine);
+    pen.setCosmetic(false);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+    painter.restore();
 }
 
 void FilledButton::paintFilled(QPainter& painter)
@@ -76,11 +99,6 @@ void FilledButton::paintFilled(QPainter& painter)
     painter.setFont(font());
     painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
 
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = r.adjusted(4, 4, -4, -4);
-        focus.backgroundColor = fill;
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
-    }
+    if (hasFocus())
+        paintFocus(painter, palette().color(QPalette::ButtonText));
 }

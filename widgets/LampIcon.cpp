@@ -3,9 +3,11 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-QPixmap LampIcon::draw(const QColor& colour)
+QPixmap LampIcon::draw(const QColor& colour, qreal devicePixelRatio)
 {
-    QPixmap pixmap(16, 16);
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap pixmap(qRound(16 * ratio), qRound(16 * ratio));
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);

@@ -50,6 +50,20 @@ QHash<QString, QStringList> lists()
             {QStringLiteral("orario_1"), hours}};
 }
 
+// The two hour combos have no label of their own: the heading above them
+// and the buttons beside them say what they hold.
+constexpr InputLabel kInputLabels[] = {
+    {"soglia1", -1, "Label1", 0, nullptr},
+    {"soglia2", -1, "Label2", 0, nullptr},
+    {"orario", 0, nullptr, 0, "Fascia oraria allarmi, orario inizio", "Label10", 0},
+    {"orario", 1, nullptr, 0, "Fascia oraria allarmi, orario fine", "Label10", 0},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"soglia1", -1}, {"soglia2", -1}, {"Command8", -1}, {"Check6", -1},   {"Check7", -1},   {"Check11", -1},
+    {"Check14", -1}, {"Command6", -1}, {"orario", 0},   {"Command18", -1}, {"orario", 1},   {"Command19", -1},
+};
+
 } // namespace
 
 std::span<const ControlRow> AlarmPanel::controlRows()
@@ -80,4 +94,6 @@ AlarmPanel::AlarmPanel(PanelContext& context, QWidget* area, std::span<const Con
                [=] { return built(commands::alarmStartHour(bytesOf(start))); });
     addCommand(require<QAbstractButton>("Command19"), Effect::Keeps,
                [=] { return built(commands::alarmEndHour(bytesOf(end))); });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }

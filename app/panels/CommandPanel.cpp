@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -59,9 +60,69 @@ const PanelCommand* CommandPanel::command(const QString& objectName) const
 
 void CommandPanel::missingControl(const char* control, int index, const char* type) const
 {
-    throw std::logic_error("Pannello \"" + name().toStdString() + "\": il controllo "
-                           + panels::controlName(control, index).toStdString() + " (" + type
-                           + ") manca nella sua tabella dei controlli.");
+    fault(QStringLiteral("il controllo %1 (%2) manca nella sua tabella dei controlli.")
+              .arg(panels::controlName(control, index), QString::fromLatin1(type)));
+}
+
+void CommandPanel::fault(const QString& what) const
+{
+    throw std::logic_error(QStringLiteral("Pannello \"%1\": %2").arg(name(), what).toStdString());
+}
+
+void CommandPanel::nameInputs(std::span<const panels::InputLabel> labels)
+{
+    for (const panels::InputLabel& entry : labels) {
+        auto* input = require<QWidget>(entry.input, entry.inputIndex);
+        QString accessibleName = QString::fromUtf8(entry.name ? entry.name : "");
+        if (entry.label) {
+            auto* label = require<QLabel>(entry.label, entry.labelIndex);
+            label->setBuddy(input);
+            if (accessibleName.isEmpty())
+                accessibleName = label->text().trimmed();
+        }
+        // A combo is read with the label that labels it (on this desktop its
+        // own name is its text): one without a label of its own on the form
+        // gets a hidden one, or it would be read with the panel's caption.
+        if (!entry.label && qobject_cast<QComboBox*>(input)) {
+            auto* hidden = new QLabel(accessibleName, panel_);
+            hidden->setObjectName(input->objectName() + QStringLiteral("_etichetta"));
+            hidden->setBuddy(input);
+            hidden->hide();
+        }
+        if (entry.describedBy)
+            input->setAccessibleDescription(require<QLabel>(entry.describedBy, entry.describedByIndex)->text().trimmed());
+        input->setAccessibleName(accessibleName);
+        // An editable combo's text field is reached on its own by assistive
+        // technology: it carries the same name.
+        if (auto* combo = qobject_cast<QComboBox*>(input); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(accessibleName);
+    }
+    const auto inputs = panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* input : inputs) {
+        if (!qobject_cast<QLineEdit*>(input) && !qobject_cast<QComboBox*>(input))
+            continue;
+        if (input->accessibleName().isEmpty())
+            fault(QStringLiteral("il campo %1 non ha un nome per le tecnologie assistive.").arg(input->objectName()));
+    }
+}
+
+void CommandPanel::setTabStops(std::span<const panels::TabStop> stops)
+{
+    tabStops_.clear();
+    for (const panels::TabStop& stop : stops) {
+        QWidget* control = require<QWidget>(stop.name, stop.index);
+        if (std::find(tabStops_.begin(), tabStops_.end(), control) != tabStops_.end())
+            fault(QStringLiteral("%1 compare due volte nell'ordine di tabulazione.").arg(control->objectName()));
+        if (!tabStops_.empty())
+            QWidget::setTabOrder(tabStops_.back(), control);
+        tabStops_.push_back(control);
+    }
+    const auto controls = panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        if (control->focusPolicy() & Qt::TabFocus
+            && std::find(tabStops_.begin(), tabStops_.end(), control) == tabStops_.end())
+            fault(QStringLiteral("%1 manca nell'ordine di tabulazione.").arg(control->objectName()));
+    }
 }
 
 void CommandPanel::addFixedCommands()

@@ -37,6 +37,9 @@ public:
     // The entry of the button with that objectName; null for none.
     const PanelCommand* command(const QString& objectName) const;
 
+    // Every control of this panel that takes the focus, in Tab order.
+    const std::vector<QWidget*>& tabStops() const { return tabStops_; }
+
 protected:
     enum class Effect { Keeps, Erases };
 
@@ -51,6 +54,14 @@ protected:
             missingControl(control, index, T::staticMetaObject.className());
         return found;
     }
+
+    // Names each input after the label that describes it (see InputLabel);
+    // then every text box and combo of the panel must have a name, or this
+    // throws std::logic_error naming the one without.
+    void nameInputs(std::span<const panels::InputLabel> labels);
+    // Sets the Tab order of the panel. Every control that takes the focus
+    // must be listed once, or this throws std::logic_error.
+    void setTabStops(std::span<const panels::TabStop> stops);
 
     // Registers `button` and what it sends; its clicks deliver build().
     void addCommand(QAbstractButton* button, Effect effect, std::function<BuiltCommand()> build);
@@ -75,6 +86,7 @@ protected:
 
 private:
     [[noreturn]] void missingControl(const char* control, int index, const char* type) const;
+    [[noreturn]] void fault(const QString& what) const;
     // Registers every button of this panel that sends one of the fixed commands.
     void addFixedCommands();
     void add(PanelCommand command);
@@ -82,4 +94,5 @@ private:
     QWidget* panel_;
     std::span<const panels::ControlRow> rows_;
     std::vector<PanelCommand> commands_;
+    std::vector<QWidget*> tabStops_;
 };

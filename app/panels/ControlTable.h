@@ -50,6 +50,27 @@ struct ControlRow {
     bool on = false;    // check box ticked / option selected at start
 };
 
+// What names an input of a panel for assistive technology: the label that
+// describes that input alone (made its buddy), and the name itself where the
+// label's text is not the name as it stands (or there is no such label: then
+// the name gives the meaning the form layout gives the input).
+struct InputLabel {
+    const char* input;
+    int inputIndex;
+    const char* label;     // nullptr: no label describes this input alone
+    int labelIndex;
+    const char* name;      // UTF-8; nullptr: the label's text, blanks trimmed
+    const char* describedBy = nullptr; // a second label that tells more (its text, as description)
+    int describedByIndex = -1;
+};
+
+// One stop of a panel's Tab order, in reading order: down each column of a
+// frame, a frame's inputs before the buttons that send them.
+struct TabStop {
+    const char* name;
+    int index;
+};
+
 // objectName of a control: "Text1_4" for index 4 of Text1, "Text9" alone.
 QString controlName(const char* name, int index);
 

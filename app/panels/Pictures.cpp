@@ -10,6 +10,16 @@
 
 namespace {
 
+// A pixmap of `size` logical pixels holding that many device pixels at the
+// given ratio: what is painted on it stays sharp on a high-density screen.
+QPixmap canvas(QSize size, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap pixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
 void screw(QPainter& p, QPointF centre)
 {
     QRadialGradient shade(centre - QPointF(1.5, 1.5), 6);
@@ -47,9 +57,9 @@ void key(QPainter& p, const QRectF& rect, const QString& caption)
 
 } // namespace
 
-QPixmap Pictures::controllerFrontPanel()
+QPixmap Pictures::controllerFrontPanel(qreal devicePixelRatio)
 {
-    QPixmap pixmap(kFrontPanelSize);
+    QPixmap pixmap = canvas(kFrontPanelSize, devicePixelRatio);
     pixmap.fill(QColor(60, 66, 74));
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
@@ -148,9 +158,9 @@ QPixmap Pictures::controllerFrontPanel()
     return pixmap;
 }
 
-QPixmap Pictures::sdCard(QSize size)
+QPixmap Pictures::sdCard(QSize size, qreal devicePixelRatio)
 {
-    QPixmap pixmap(size);
+    QPixmap pixmap = canvas(size, devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);

@@ -39,6 +39,14 @@ constexpr ControlRow kRows[] = {
 };
 // clang-format on
 
+constexpr InputLabel kInputLabels[] = {
+    {"Text8", -1, "Label2", 2, nullptr, "Label2", 4},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"Command46", -1}, {"Command87", 0}, {"Command86", -1}, {"Text8", -1}, {"Check16", -1}, {"Command47", -1},
+};
+
 } // namespace
 
 std::span<const ControlRow> SdCardPanel::controlRows()
@@ -50,7 +58,7 @@ SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area, std::span<const C
     : CommandPanel(context, area, kLook, rows)
 {
     auto* picture = require<QLabel>("Picture2");
-    picture->setPixmap(Pictures::sdCard(picture->size()));
+    picture->setPixmap(Pictures::sdCard(picture->size(), picture->devicePixelRatioF()));
 
     auto* check16 = require<QCheckBox>("Check16");
     auto* text8 = require<QLineEdit>("Text8");
@@ -60,4 +68,6 @@ SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area, std::span<const C
             text8->setText(fromBytes(*transfer.text8));
         return built(transfer.command);
     });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }

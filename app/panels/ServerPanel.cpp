@@ -54,6 +54,26 @@ constexpr ControlRow kRows[] = {
 };
 // clang-format on
 
+// The four address boxes share one label: each is named by its place.
+constexpr InputLabel kInputLabels[] = {
+    {"Text1", 4, nullptr, 0, "Indirizzo IP del server, 1\u00B0 numero"},
+    {"Text1", 1, nullptr, 0, "Indirizzo IP del server, 2\u00B0 numero"},
+    {"Text1", 2, nullptr, 0, "Indirizzo IP del server, 3\u00B0 numero"},
+    {"Text1", 3, nullptr, 0, "Indirizzo IP del server, 4\u00B0 numero"},
+    {"Text4", 1, "Label5", 1, nullptr},
+    {"Text2", 1, "Label16", -1, nullptr},
+    {"Text3", 1, "Label3", 1, nullptr},
+    {"Text5", 1, "Label10", 1, nullptr},
+    {"Text7", 1, "Label23", -1, nullptr},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"Text1", 4},       {"Text1", 1},       {"Text1", 2},      {"Text1", 3},     {"Text4", 1},
+    {"Text2", 1},       {"Text3", 1},       {"Text5", 1},      {"Text7", 1},     {"Command100", 1},
+    {"Command105", 1},  {"Option1", -1},    {"Option2", -1},   {"Option3", -1},  {"Option7", -1},
+    {"Command99", 0},
+};
+
 } // namespace
 
 std::span<const ControlRow> ServerPanel::controlRows()
@@ -79,6 +99,8 @@ ServerPanel::ServerPanel(PanelContext& context, QWidget* area, std::span<const C
     addCommand(require<QAbstractButton>("Command99", 0), Effect::Keeps,
                [this] { return built(commands::operatorChange(selectedOperator())); });
     addServerUpload(require<QAbstractButton>("Command105", 1), [this] { return serverSettings(); });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }
 
 commands::Operator ServerPanel::selectedOperator() const

@@ -50,6 +50,21 @@ QHash<QString, QStringList> lists()
             {QStringLiteral("Combo10"), listEntries(commands::phpFileLocations())}};
 }
 
+// The three combos have no label: each is named by what its button sets.
+constexpr InputLabel kInputLabels[] = {
+    {"Combo8", -1, nullptr, 0, "Tipo anemometro"},
+    {"Combo9", -1, nullptr, 0, "Funzione base centralina"},
+    {"Combo10", -1, nullptr, 0, "Posizione file php nel server web"},
+    {"Text6", -1, "Label25", -1, "QNH-QFE"},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"Combo8", -1},    {"Command48", -1}, {"Combo9", -1},   {"Command49", -1}, {"Combo10", -1},
+    {"Command38", -1}, {"Text6", -1},     {"Command83", 1}, {"Command88", 1},  {"Command56", -1},
+    {"Option8", -1},   {"Option9", -1},   {"Option15", -1}, {"Option19", -1},  {"Option18", -1},
+    {"Command89", 0},
+};
+
 } // namespace
 
 std::span<const ControlRow> ServicePanel::controlRows()
@@ -85,4 +100,6 @@ ServicePanel::ServicePanel(PanelContext& context, QWidget* area, std::span<const
         return built(commands::memoryClearing(option8->isChecked(), option9->isChecked(), option15->isChecked(),
                                               option19->isChecked(), option18->isChecked()));
     });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }

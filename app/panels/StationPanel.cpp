@@ -53,6 +53,18 @@ constexpr ControlRow kRows[] = {
 };
 // clang-format on
 
+// Text9 has no label: it holds the new PIN that Command22 sends.
+constexpr InputLabel kInputLabels[] = {
+    {"Text9", -1, nullptr, 0, "Nuovo codice PIN"},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"Option4", -1},   {"Option5", -1},   {"Option6", -1},   {"Command30", -1}, {"Check5", -1},
+    {"Command23", -1}, {"Command25", 1},  {"Command29", -1}, {"Command20", -1}, {"Text9", -1},
+    {"Command22", -1}, {"Check13", -1},   {"Check12", -1},   {"Check9", -1},    {"Check8", -1},
+    {"Check10", -1},   {"Command4", -1},  {"Command31", -1}, {"Command26", -1},
+};
+
 } // namespace
 
 std::span<const ControlRow> StationPanel::controlRows()
@@ -99,4 +111,6 @@ StationPanel::StationPanel(PanelContext& context, QWidget* area, std::span<const
         flags.check13 = check13->isChecked();
         return built(commands::functionFlags(flags));
     });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }

@@ -48,6 +48,18 @@ constexpr ControlRow kRows[] = {
 };
 // clang-format on
 
+constexpr InputLabel kInputLabels[] = {
+    {"Text11", 1, "Labe10", 1, nullptr, "Labe10", 0},
+    {"Text12", -1, "Label24", -1, "Inserimento numero utente fonia", "Label24", -1},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"Command9", -1},  {"Command10", -1}, {"Command14", -1}, {"Command17", -1}, {"Command21", -1},
+    {"Command15", 1},  {"Command24", -1}, {"Command16", -1}, {"Text11", 1},     {"Option11", 1},
+    {"Option12", 1},   {"Option13", 1},   {"Option14", 1},   {"Command32", 1},  {"Command36", -1},
+    {"Text12", -1},    {"Command35", 0},  {"Command34", -1},
+};
+
 } // namespace
 
 std::span<const ControlRow> UserListPanel::controlRows()
@@ -72,6 +84,8 @@ UserListPanel::UserListPanel(PanelContext& context, QWidget* area, std::span<con
                [=] { return built(commands::insertUserCode(bytesOf(text12))); });
     addCommand(require<QAbstractButton>("Command34"), Effect::Erases,
                [=] { return built(commands::deleteUserCode(bytesOf(text12))); });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }
 
 char UserListPanel::listDigit() const

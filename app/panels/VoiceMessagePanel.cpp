@@ -32,6 +32,11 @@ constexpr ControlRow kRows[] = {
 };
 // clang-format on
 
+constexpr TabStop kTabStops[] = {
+    {"Check2", -1},  {"Check1", -1},  {"Check19", -1}, {"Check3", -1},    {"Check4", -1},
+    {"Check15", -1}, {"Check18", -1}, {"Check17", -1}, {"Command44", -1},
+};
+
 } // namespace
 
 std::span<const ControlRow> VoiceMessagePanel::controlRows()
@@ -62,4 +67,7 @@ VoiceMessagePanel::VoiceMessagePanel(PanelContext& context, QWidget* area, std::
         flags.check17 = check17->isChecked();
         return built(commands::voiceMessage(flags));
     });
+    // Only check boxes and a button: each is named by its caption.
+    nameInputs({});
+    setTabStops(kTabStops);
 }

@@ -47,6 +47,18 @@ QHash<QString, QStringList> lists()
             {QStringLiteral("Combo5"), listEntries(commands::updateFrequencies())}};
 }
 
+constexpr InputLabel kInputLabels[] = {
+    {"Combo2", -1, "Label12", -1, nullptr},
+    {"Combo3", -1, "Label14", -1, nullptr},
+    {"Combo4", -1, "Label15", -1, nullptr},
+    {"Combo5", -1, "Label17", -1, nullptr},
+};
+
+constexpr TabStop kTabStops[] = {
+    {"Combo2", -1}, {"Command37", -1}, {"Combo3", -1}, {"Combo4", -1},
+    {"Command27", -1}, {"Combo5", -1}, {"Command1", -1},
+};
+
 } // namespace
 
 std::span<const ControlRow> WebPagePanel::controlRows()
@@ -67,4 +79,6 @@ WebPagePanel::WebPagePanel(PanelContext& context, QWidget* area, std::span<const
                [=] { return built(commands::sendingWindow(bytesOf(combo3), bytesOf(combo4))); });
     addCommand(require<QAbstractButton>("Command1"), Effect::Keeps,
                [=] { return built(commands::updateFrequency(bytesOf(combo5))); });
+    nameInputs(kInputLabels);
+    setTabStops(kTabStops);
 }
