@@ -13,6 +13,7 @@
 #include "widgets/QtPrompts.h"
 #include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
+#include "serial/ReplugWatcher.h"
 #include "serial/Windows1252.h"
 
 #include <QApplication>
@@ -88,6 +89,10 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
 
     comm_ = new MSComm1(this);
 
+    // The watch for a lost adapter hears of the loss before the box that
+    // tells of it opens, so that waiting starts at once.
+    replug_ = new ReplugWatcher(*comm_, comm_->deviceList(), this);
+
     buildTopStrip(client);
 
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
@@ -101,6 +106,14 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
 
     connection_ = new SerialConnection(*comm_, *prompts_, this);
     connect(connection_, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
+    connect(replug_, &ReplugWatcher::reopened, this, &frmTerminal::RefreshPortIndicator);
+    connect(replug_, &ReplugWatcher::statusChanged, this, [this](const QString& text) {
+        // While waiting for the adapter the lamp says so; then its own text again.
+        const QString tip = text.isEmpty() ? QStringLiteral("Toggles Port") : text;
+        imgConnected_->setToolTip(tip);
+        imgNotConnected_->setToolTip(tip);
+        describeLamp();
+    });
     connect(connection_, &SerialConnection::received, pane_, &ResponsePane::AppendToTerminal);
     connect(pane_, &ResponsePane::characterTyped, connection_, &SerialConnection::KeyPress);
 
@@ -206,6 +219,7 @@ MSComm1& frmTerminal::comm() const { return *comm_; }
 ResponsePane& frmTerminal::pane() const { return *pane_; }
 Panels& frmTerminal::panels() const { return *panels_; }
 SerialConnection& frmTerminal::connection() const { return *connection_; }
+ReplugWatcher& frmTerminal::replugWatcher() const { return *replug_; }
 ProfileActions& frmTerminal::profiles() const { return *profiles_; }
 
 void frmTerminal::TogglePort()

@@ -14,6 +14,7 @@ class Prompts;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ReplugWatcher;
 class ResponsePane;
 class SerialConnection;
 
@@ -30,6 +31,8 @@ public:
     ResponsePane& pane() const;
     Panels& panels() const;
     SerialConnection& connection() const;
+    // Waits for a lost adapter to come back and reopens the port on it.
+    ReplugWatcher& replugWatcher() const;
     // The "&Profilo" menu's commands.
     ProfileActions& profiles() const;
     bool Echo() const { return echo_; }
@@ -65,6 +68,7 @@ private:
     MSComm1* comm_ = nullptr;
     ResponsePane* pane_ = nullptr;
     SerialConnection* connection_ = nullptr;
+    ReplugWatcher* replug_ = nullptr;
     Panels* panels_ = nullptr;
     ProfileActions* profiles_ = nullptr;
     QWidget* toolBar_ = nullptr;

@@ -2,7 +2,10 @@
 
 #include "widgets/ScreenCentre.h"
 #include "widgets/Twips.h"
+#include "dialogs/DeviceChooser.h"
 #include "dialogs/ShownLineSettings.h"
+#include "serial/DeviceList.h"
+#include "serial/PortDirectory.h"
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"
 #include "serial/Prompts.h"
@@ -12,6 +15,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -106,6 +110,30 @@ QWidget* makeControl(const Control& c, QWidget* container)
     widget->setObjectName(QString::fromLatin1(c.name));
     widget->setGeometry(twipsRect(c.left, c.top, c.width, c.height));
     return widget;
+}
+
+// Beyond the form: in the free part of fraSettings under cmdCancel, what the
+// selected port number opens, and the button to choose it.
+constexpr int kDeviceLeft = 4335;
+constexpr int kDeviceTextTop = 1455;
+constexpr int kDeviceTextHeight = 1530;
+constexpr int kDevicesButtonTop = 3105;
+constexpr int kDeviceWidth = 1080;
+constexpr int kDevicesButtonHeight = 300;
+
+// The device line and, under it, its description; or why there is none.
+QString deviceText(const PortTarget& target)
+{
+    switch (target.kind) {
+    case PortTarget::Kind::Nothing:
+        return QStringLiteral("nessun dispositivo");
+    case PortTarget::Kind::Absent:
+        return target.path + QStringLiteral("\nnon collegato");
+    case PortTarget::Kind::Present:
+        break;
+    }
+    const QString summary = target.listed ? target.device.summary() : QString();
+    return summary.isEmpty() ? target.path : target.path + QLatin1Char('\n') + summary;
 }
 
 void addEntries(QComboBox* list, const QStringList& entries)
@@ -214,6 +242,27 @@ void frmProperties::buildControls()
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, &frmProperties::cmdOK_Click);
     connect(cmdCancel_, &QPushButton::clicked, this, &frmProperties::reject);
+
+    txtDevice_ = new QPlainTextEdit(fraSettings_);
+    txtDevice_->setObjectName(QStringLiteral("txtDevice"));
+    txtDevice_->setGeometry(twipsRect(kDeviceLeft, kDeviceTextTop, kDeviceWidth, kDeviceTextHeight));
+    txtDevice_->setReadOnly(true);
+    txtDevice_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtDevice_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txtDevice_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtDevice_->setTabChangesFocus(true);
+    QFont small = txtDevice_->font();
+    small.setPointSizeF(7);
+    txtDevice_->setFont(small);
+    txtDevice_->document()->setDocumentMargin(2);
+    txtDevice_->setAccessibleName(QStringLiteral("Dispositivo della porta scelta"));
+
+    cmdDevices_ = new QPushButton(QStringLiteral("Dispositivi..."), fraSettings_);
+    cmdDevices_->setObjectName(QStringLiteral("cmdDevices"));
+    cmdDevices_->setGeometry(twipsRect(kDeviceLeft, kDevicesButtonTop, kDeviceWidth, kDevicesButtonHeight));
+    cmdDevices_->setAutoDefault(false);
+    connect(cmdDevices_, &QPushButton::clicked, this, &frmProperties::chooseDevice);
+    connect(cboPort_, &QComboBox::currentIndexChanged, this, &frmProperties::showSelectedDevice);
 }
 
 void frmProperties::Load()
@@ -240,6 +289,8 @@ void frmProperties::centreOnScreen()
 
 void frmProperties::LoadPropertySettings()
 {
+    ties_ = tiesAtLoad_ = PortTies::load();
+
     QStringList ports;
     for (int port = 1; port <= 16; ++port)
         ports << QStringLiteral("Com%1").arg(port);
@@ -268,6 +319,38 @@ void frmProperties::LoadPropertySettings()
     selectMember(optFlow_, comm_.Handshaking());
     echoChoice_ = echo_;
     selectMember(optEcho_, echo_ ? 1 : 0);
+
+    showSelectedDevice();
+}
+
+int frmProperties::selectedPort() const
+{
+    return cboPort_->currentIndex() >= 0 ? cboPort_->currentIndex() + 1 : 0;
+}
+
+void frmProperties::showSelectedDevice()
+{
+    const int port = selectedPort();
+    const PortTarget target = PortDirectory::resolve(port, ties_.device(port), comm_.deviceList());
+    const QString text = deviceText(target);
+    txtDevice_->setPlainText(text);
+    txtDevice_->setToolTip(text);
+    cmdDevices_->setEnabled(port > 0);
+}
+
+void frmProperties::chooseDevice()
+{
+    const int port = selectedPort();
+    if (port < 1)
+        return;
+    const PortTarget target = PortDirectory::resolve(port, ties_.device(port), comm_.deviceList());
+    DeviceChooser chooser(comm_.deviceList(), port, target.path, ties_.ties(), this);
+    const int result = chooserRunner_ ? chooserRunner_(chooser) : chooser.exec();
+    if (result != QDialog::Accepted || !chooser.chosen())
+        return;
+    const SerialDevice device = *chooser.chosen();
+    ties_.tie(port, device.preferredPath(), &device);
+    showSelectedDevice();
 }
 
 void frmProperties::keep(bool succeeded)
@@ -315,8 +398,22 @@ void frmProperties::cmdOK_Click()
     const int oldPort = comm_.CommPort();
     // With no entry selected (a port beyond the list) the port stays.
     const int newPort = cboPort_->currentIndex() >= 0 ? cboPort_->currentIndex() + 1 : oldPort;
-    if (newPort != oldPort && !changePort(oldPort, newPort))
+
+    // Devices chosen for the numbers count from this click on, so that a port
+    // reopened on a new number opens its new device; a check that ends the
+    // click puts the stored ties back as they were.
+    const bool tiesChanged = ties_ != tiesAtLoad_;
+    if (tiesChanged)
+        ties_.save();
+    const auto undoTies = [&] {
+        if (tiesChanged)
+            tiesAtLoad_.save();
+    };
+
+    if (newPort != oldPort && !changePort(oldPort, newPort)) {
+        undoTies();
         return;
+    }
 
     // A list without a selection leaves its field empty, and the component
     // refuses the text.
@@ -324,12 +421,16 @@ void frmProperties::cmdOK_Click()
                              + QLatin1Char(',') + cboDataBits_->currentText().trimmed() + QLatin1Char(',')
                              + cboStopBits_->currentText().trimmed();
     keep(comm_.setSettings(settings));
-    if (checkPending())
+    if (checkPending()) {
+        undoTies();
         return;
+    }
 
     keep(comm_.setHandshaking(flowChoice_));
-    if (checkPending())
+    if (checkPending()) {
+        undoTies();
         return;
+    }
 
     PortSettingsStore::save({comm_.Settings(), comm_.CommPort(), comm_.Handshaking(), echo_});
     accept();

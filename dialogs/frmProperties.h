@@ -1,14 +1,18 @@
 #pragma once
 
+#include "serial/PortTies.h"
+
 #include <QDialog>
 
 #include <functional>
 
+class DeviceChooser;
 class MSComm1;
 class Prompts;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
+class QPlainTextEdit;
 class QPushButton;
 
 // The port settings dialog: port number, line settings, flow control and the
@@ -30,6 +34,12 @@ public:
     int flowChoice() const { return flowChoice_; }
     bool echoChoice() const { return echoChoice_; }
 
+    // The ties of port numbers to devices as OK will store them.
+    const PortTies& ties() const { return ties_; }
+    // Runs the device chooser in place of its modal loop (tests answer it
+    // here); gives back the chooser's result code.
+    void setChooserRunner(std::function<int(DeviceChooser&)> runner) { chooserRunner_ = std::move(runner); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -44,6 +54,10 @@ private:
     // Shows the pending failure, if any; true when the click must end.
     bool checkPending();
     void keep(bool succeeded);
+    // The text under cmdCancel: what the selected cboPort entry opens.
+    void showSelectedDevice();
+    void chooseDevice();
+    int selectedPort() const;
 
     MSComm1& comm_;
     bool& echo_;
@@ -61,10 +75,16 @@ private:
     QButtonGroup* optFlow_ = nullptr;
     QPushButton* cmdOK_ = nullptr;
     QPushButton* cmdCancel_ = nullptr;
+    QPlainTextEdit* txtDevice_ = nullptr;
+    QPushButton* cmdDevices_ = nullptr;
 
     int flowChoice_ = 0;
     bool echoChoice_ = false;
     // The latest failure of the OK click, until a check shows it.
     QString pending_;
     bool centred_ = false;
+    // The ties as loaded, and as the operator has chosen them since.
+    PortTies tiesAtLoad_;
+    PortTies ties_;
+    std::function<int(DeviceChooser&)> chooserRunner_;
 };

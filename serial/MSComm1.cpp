@@ -2,9 +2,12 @@
 
 #include "serial/LineMonitor.h"
 #include "serial/PortDirectory.h"
+#include "serial/SystemDeviceList.h"
 #include "serial/TextExcerpt.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPort>
@@ -14,7 +17,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -131,6 +136,32 @@ QString notASerialPort(const QString& device)
     return {};
 }
 
+// What to do when the device refuses us: join the group that the file system
+// gives the device, when that group may use it.
+QString permissionAdvice(const QString& device)
+{
+#ifdef Q_OS_LINUX
+    struct stat st {};
+    if (::stat(QFile::encodeName(device).constData(), &st) != 0)
+        return {};
+    QString groupName = QString::number(st.st_gid);
+    if (const struct group* entry = ::getgrgid(st.st_gid))
+        groupName = QString::fromLocal8Bit(entry->gr_name);
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        return QStringLiteral(" Il dispositivo appartiene al gruppo %1: per usarlo aggiungere l'utente al gruppo con "
+                              "\"sudo usermod -aG %1 $USER\", poi uscire dalla sessione e rientrare.")
+            .arg(groupName);
+    }
+    return QStringLiteral(" I permessi del dispositivo (%1, gruppo %2) non ne consentono l'uso agli altri utenti: "
+                          "chiedere all'amministratore di concederlo al gruppo %2, poi eseguire "
+                          "\"sudo usermod -aG %2 $USER\" e uscire dalla sessione e rientrare.")
+        .arg(QString::number(st.st_mode & 07777, 8), groupName);
+#else
+    Q_UNUSED(device);
+    return {};
+#endif
+}
+
 } // namespace
 
 QString MSComm1::lockFilePath(const QString& device)
@@ -242,6 +273,7 @@ bool MSComm1::PortOpen() const
 
 bool MSComm1::setPortOpen(bool open)
 {
+    emit portCommanded();
     if (open)
         return openPort();
     monitor_->stop();
@@ -295,6 +327,7 @@ bool MSComm1::setCommPort(int port)
                           .arg(port));
     }
     commPort_ = port;
+    emit portCommanded();
     return true;
 }
 
@@ -369,7 +402,33 @@ QString MSComm1::errorDescription() const
 
 QString MSComm1::devicePath() const
 {
-    return PortDirectory::devicePath(commPort_);
+    const QString stored = PortDirectory::storedDevice(commPort_);
+    if (replacement_.port == commPort_ && replacement_.stored == stored && !replacement_.path.isEmpty())
+        return replacement_.path;
+    return PortDirectory::resolve(commPort_, stored, deviceList()).path;
+}
+
+void MSComm1::setDeviceList(const DeviceList* list)
+{
+    deviceList_ = list;
+}
+
+const DeviceList& MSComm1::deviceList() const
+{
+    return deviceList_ ? *deviceList_ : SystemDeviceList::instance();
+}
+
+bool MSComm1::reopen(const QString& path)
+{
+    if (port_->isOpen())
+        return true;
+    const QString stored = PortDirectory::storedDevice(commPort_);
+    const Replacement before = replacement_;
+    replacement_ = {commPort_, stored, path};
+    if (openPort())
+        return true;
+    replacement_ = before;
+    return false;
 }
 
 bool MSComm1::fail(const QString& description)
@@ -391,9 +450,27 @@ bool MSComm1::openPort()
     if (port_->isOpen())
         return true;
 
-    const QString device = devicePath();
-    if (device.isEmpty())
+    const DeviceList& list = deviceList();
+    const QString stored = PortDirectory::storedDevice(commPort_);
+    PortTarget target = PortDirectory::resolve(commPort_, stored, list);
+    if (replacement_.port == commPort_ && replacement_.stored == stored && !replacement_.path.isEmpty()) {
+        target.path = replacement_.path;
+        target.listed = list.find(target.path, &target.device);
+        target.kind = target.listed || QFileInfo::exists(target.path) ? PortTarget::Kind::Present
+                                                                       : PortTarget::Kind::Absent;
+    }
+    const QString device = target.path;
+    if (target.kind == PortTarget::Kind::Nothing)
         return fail(portLabel() + QStringLiteral(": nessun dispositivo seriale corrisponde a questo numero di porta."));
+    // A number tied to a device opens that device or nothing: never another one.
+    if (target.kind == PortTarget::Kind::Absent) {
+        return fail(portLabel(device)
+                    + QStringLiteral(": impossibile aprire la porta, il dispositivo %1 non è presente (non è collegato "
+                                     "o non esiste). Ricollegarlo, oppure scegliere un altro dispositivo con "
+                                     "\"Dispositivi...\" in CommPort > Settaggio.")
+                          .arg(device));
+    }
+
 
     const QString unsupported = settings_.unsupportedReason();
     if (!unsupported.isEmpty()) {
@@ -422,6 +499,7 @@ bool MSComm1::openPort()
     }
 
     openDevice_ = device;
+    openedDevice_ = target.listed ? target.device : SerialDevice{};
     lineInForce_ = settings_;
     flowInForce_ = handshaking_;
     monitor_->start(port_->handle());
@@ -440,7 +518,7 @@ QString MSComm1::openFailure(const QString& device) const
         if (accessDenied(device)) {
             what = QStringLiteral("accesso negato");
 #ifdef Q_OS_LINUX
-            note = QStringLiteral(" Per usare le porte seriali l'utente deve appartenere al gruppo dialout.");
+            note = permissionAdvice(device);
 #endif
         } else {
             what = lockHolder(device);

@@ -4,8 +4,10 @@
 #include <QObject>
 #include <QString>
 
+#include "serial/SerialDevice.h"
 #include "serial/SerialSettings.h"
 
+class DeviceList;
 class LineMonitor;
 class QSerialPort;
 class QTimer;
@@ -82,6 +84,19 @@ public:
     // key, else the N-th serial device of the system. Empty when there is none.
     QString devicePath() const;
 
+    // The list port numbers are looked up in: the system's unless given.
+    void setDeviceList(const DeviceList* list);
+    const DeviceList& deviceList() const;
+    // The name the port opened last (its stored tie or the N-th device), and
+    // what the device list said of it then (empty when it was not listed).
+    QString openedPath() const { return openDevice_; }
+    const SerialDevice& openedDevice() const { return openedDevice_; }
+    // Opens the port on `path` for the current CommPort: a lost device that
+    // came back, maybe under another name, which the number then keeps
+    // opening until CommPort or its tie changes. Not an operator's command:
+    // raises no portCommanded.
+    bool reopen(const QString& path);
+
     // The lock file QSerialPort keeps for `device` while it is open (empty
     // where it keeps none).
     static QString lockFilePath(const QString& device);
@@ -92,6 +107,8 @@ signals:
     // The device went away while open (adapter pulled, pty closed): the port is
     // already closed when this is emitted, once per loss.
     void deviceLost(const QString& description);
+    // PortOpen was set or CommPort changed: someone took the port in hand.
+    void portCommanded();
 
 private:
     bool fail(const QString& description);
@@ -120,6 +137,14 @@ private:
     int commEvent_ = 0;
     QString error_;
     QString openDevice_;
+    SerialDevice openedDevice_;
+    const DeviceList* deviceList_ = nullptr; // null: the system's
+    // The device a number came back on, while the number and its tie stay.
+    struct Replacement {
+        int port = 0;
+        QString stored;
+        QString path;
+    } replacement_;
     // What the open port runs now; a failed change goes back to these.
     SerialSettings lineInForce_;
     int flowInForce_ = 0;

@@ -1,9 +1,9 @@
 #include "serial/PortDirectory.h"
 
 #include "serial/PortSettingsStore.h"
+#include "serial/SystemDeviceList.h"
 
 #include <QFileInfo>
-#include <QSerialPortInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -42,27 +42,65 @@ DeviceName splitName(const QString& path)
 
 QString PortDirectory::devicePath(int port)
 {
+    return devicePath(port, SystemDeviceList::instance());
+}
+
+QString PortDirectory::devicePath(int port, const DeviceList& list)
+{
+    return resolve(port, storedDevice(port), list).path;
+}
+
+QString PortDirectory::storedDevice(int port)
+{
     if (port < 1)
         return {};
+    return PortSettingsStore::open()->value(QStringLiteral("Ports/Com%1").arg(port)).toString().trimmed();
+}
 
-    const QString mapped = PortSettingsStore::open()->value(QStringLiteral("Ports/Com%1").arg(port)).toString().trimmed();
-    if (!mapped.isEmpty())
-        return mapped;
+PortTarget PortDirectory::resolve(int port, const QString& storedName, const DeviceList& list)
+{
+    PortTarget target;
+    if (port < 1)
+        return target;
+
+    if (!storedName.isEmpty()) {
+        target.path = storedName;
+        target.stored = true;
+        target.listed = list.find(storedName, &target.device);
+        // A name outside the list (a link of the user's own, a device the
+        // list does not report) counts while it leads somewhere.
+        const bool present = target.listed || QFileInfo::exists(storedName);
+        target.kind = present ? PortTarget::Kind::Present : PortTarget::Kind::Absent;
+        return target;
+    }
 
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(port);
+    Q_UNUSED(list);
+    target.path = QStringLiteral("COM%1").arg(port);
+    target.kind = PortTarget::Kind::Present;
+    target.listed = SystemDeviceList::instance().find(target.path, &target.device);
 #else
-    const QStringList devices = systemDevices();
-    return port <= devices.size() ? devices[port - 1] : QString();
+    const QStringList devices = systemDevices(list);
+    if (port <= devices.size()) {
+        target.path = devices[port - 1];
+        target.kind = PortTarget::Kind::Present;
+        target.listed = list.find(target.path, &target.device);
+    }
 #endif
+    return target;
 }
 
 QStringList PortDirectory::systemDevices()
 {
+    return systemDevices(SystemDeviceList::instance());
+}
+
+QStringList PortDirectory::systemDevices(const DeviceList& list)
+{
     QStringList devices;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : ports)
-        devices.append(info.systemLocation());
+    const QList<SerialDevice> present = list.devices();
+    for (const SerialDevice& device : present)
+        devices.append(device.path);
     return inPortOrder(devices);
 }
 

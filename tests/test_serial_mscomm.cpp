@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/capability.h>
 #include <poll.h>
 #include <pty.h>
@@ -269,33 +270,61 @@ TEST(MSComm1Open, MissingDeviceFailsNamingPortAndDevice)
     EXPECT_TRUE(description.contains(QStringLiteral("non esiste"))) << description.toStdString();
 }
 
-TEST(MSComm1Open, DeniedDeviceFailsNamingTheDialoutGroup)
+TEST(MSComm1Open, DeniedDeviceFailsNamingTheDeviceGroupAndWhatToDo)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString device = dir.filePath(QStringLiteral("ttyDenied"));
-    QFile file(device);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), 0), 0);
-    mapPort(3, device);
+    // A group other than ours, as serial devices have (dialout, uucp, ...).
+    const group* dialout = ::getgrnam("dialout");
+    const gid_t gid = dialout ? dialout->gr_gid : 20;
+    const group* named = ::getgrgid(gid);
+    const QString groupName = named ? QString::fromLocal8Bit(named->gr_name) : QString::number(gid);
 
-    MSComm1 comm;
-    comm.setCommPort(3);
-    bool opened = false;
-    {
-        const WithoutPermissionOverride ordinaryUser;
-        if (!ordinaryUser.isActive())
-            GTEST_SKIP() << "cannot set aside the permission override of this process";
-        opened = comm.setPortOpen(true);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        QString advice;
+    };
+    const Case cases[] = {
+        {"group may use it", 0060,
+         QStringLiteral(" Il dispositivo appartiene al gruppo %1: per usarlo aggiungere l'utente al gruppo con "
+                        "\"sudo usermod -aG %1 $USER\", poi uscire dalla sessione e rientrare.")
+             .arg(groupName)},
+        {"nobody but its owner", 0,
+         QStringLiteral(" I permessi del dispositivo (0, gruppo %1) non ne consentono l'uso agli altri utenti: "
+                        "chiedere all'amministratore di concederlo al gruppo %1, poi eseguire "
+                        "\"sudo usermod -aG %1 $USER\" e uscire dalla sessione e rientrare.")
+             .arg(groupName)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString device = dir.filePath(QStringLiteral("ttyDenied"));
+        QFile file(device);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QByteArray path = QFile::encodeName(device);
+        if (::chown(path.constData(), ::geteuid(), gid) != 0)
+            GTEST_SKIP() << "cannot give the file the group " << groupName.toStdString();
+        ASSERT_EQ(::chmod(path.constData(), c.mode), 0);
+        mapPort(3, device);
+
+        MSComm1 comm;
+        comm.setCommPort(3);
+        bool opened = false;
+        {
+            const WithoutPermissionOverride ordinaryUser;
+            if (!ordinaryUser.isActive())
+                GTEST_SKIP() << "cannot set aside the permission override of this process";
+            opened = comm.setPortOpen(true);
+        }
+
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(comm.PortOpen());
+        const QString description = comm.errorDescription();
+        EXPECT_TRUE(description.startsWith(QStringLiteral("Porta Com3 (%1): ").arg(device))) << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("accesso negato"))) << description.toStdString();
+        EXPECT_TRUE(description.endsWith(c.advice)) << description.toStdString();
     }
-
-    EXPECT_FALSE(opened);
-    EXPECT_FALSE(comm.PortOpen());
-    const QString description = comm.errorDescription();
-    EXPECT_TRUE(description.startsWith(QStringLiteral("Porta Com3 (%1): ").arg(device))) << description.toStdString();
-    EXPECT_TRUE(description.contains(QStringLiteral("accesso negato"))) << description.toStdString();
-    EXPECT_TRUE(description.contains(QStringLiteral("gruppo dialout"))) << description.toStdString();
 }
 
 TEST_F(MSComm1OnPty, DeviceOpenElsewhereIsInUse)
