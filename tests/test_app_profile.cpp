@@ -111,6 +111,8 @@ TEST_F(ProfileFixture, RoundTripRestoresEveryInputAndNeverWritesThePassword)
 
     ASSERT_TRUE(actions->save());
     const QByteArray file = readAll(asker.fileName);
+    if (const QString shots = qEnvironmentVariable("PROFILE_SHOTS_DIR"); !shots.isEmpty())
+        QFile::copy(asker.fileName, shots + QStringLiteral("/round-trip.zarno"));
     EXPECT_FALSE(file.contains(kPassword.toUtf8()));
     EXPECT_TRUE(file.contains("Text3_1 (Password server o php file): non salvata di proposito"));
     EXPECT_TRUE(file.contains("formato = 1.0"));

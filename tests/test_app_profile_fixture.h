@@ -60,6 +60,8 @@ public:
     std::optional<ProfileSendChoice> chooseCommands(const QList<ProfileSendRow>& shown, const QString&) override
     {
         rows = shown;
+        if (cancelSend)
+            return std::nullopt;
         ProfileSendChoice choice;
         choice.pauseMs = pauseMs;
         for (int i = 0; i < shown.size(); ++i)
@@ -73,6 +75,7 @@ public:
     QString station = QStringLiteral("Rifugio Monte Alto");
     QString note = QStringLiteral("Palo nord, \"vecchia\" centralina");
     int pauseMs = 1000;
+    bool cancelSend = false;
     // Which rows to tick; all when unset.
     std::function<bool(const ProfileSendRow&)> tick;
     QList<ProfileSendRow> rows;

@@ -273,6 +273,21 @@ TEST_F(SendTest, RealPausesSeparateTheCommandsOnTheLine)
     }
 }
 
+TEST_F(ProfileFixture, OpeningTheSendWindowChangesNoInputAndSendsNothing)
+{
+    // The daily transfer's press puts "0" into Text8 while Check16 is not
+    // ticked; merely listing it must not.
+    qobject_cast<QLineEdit*>(input("sdcard", "Text8"))->setText(QStringLiteral("7"));
+    const QMap<QString, QString> before = snapshot();
+    asker.cancelSend = true;
+    const ProfileSender::Result result = actions->send();
+    EXPECT_EQ(result.sent, 0);
+    EXPECT_FALSE(asker.rows.isEmpty());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(sink.sent.empty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
 TEST(ProfileSendDialogTest, KeyboardAloneTicksChoosesThePauseAndSends)
 {
     const QList<ProfileSendRow> rows = {

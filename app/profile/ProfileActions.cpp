@@ -249,7 +249,12 @@ bool ProfileActions::load()
 ProfileSender::Result ProfileActions::send()
 {
     QStringList left;
+    // Building a command may write into its panel what a press shows there
+    // (the daily transfer puts "0" into its box): the list only looks, so
+    // the inputs are put back as they were.
+    const QList<StationProfile::Value> before = inputs_.read();
     const QList<ProfileSender::Item> items = sender_.plan(panelOrder(), &left);
+    inputs_.apply(before);
     QString note = QStringLiteral("Non elencati: i comandi che cancellano o azzerano (formattazione SD, "
                                   "azzeramento contatori, cancellazione di numeri, utenti o memoria, "
                                   "annullamento deviazioni) e le prove e letture senza campi. La password "
