@@ -212,6 +212,43 @@ INSTANTIATE_TEST_SUITE_P(Floods, Flooded,
                          });
 
 // ---------------------------------------------------------------------------
+// The controller's end closed during the server settings upload.
+
+TEST(UploadInterrupted, ClosedControllerEndStopsTheUploadWithOneWarningAndTheRedLamp)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
+    mapCom1(pty.slavePath());
+    ScriptedPrompts prompts;
+    frmTerminal window(&prompts);
+    window.show();
+    window.panels().ShowPanel(QStringLiteral("internet"));
+    auto* upload = window.findChild<QAbstractButton*>(QStringLiteral("Command105_1"));
+    ASSERT_NE(upload, nullptr);
+    window.TogglePort();
+    ASSERT_TRUE(window.comm().PortOpen()) << window.comm().errorDescription().toStdString();
+    ASSERT_TRUE(window.connectedLampShown());
+
+    prompts.onPause = [&](int) {
+        if (prompts.pauses.size() == 3) {
+            pty.closeMaster();
+            waitUntil([&] { return !window.comm().PortOpen(); }, 2000);
+        }
+    };
+    upload->click();
+    // Whatever the loss queued is handled now.
+    waitUntil([] { return false; }, 300);
+
+    EXPECT_EQ(prompts.pauses.size(), 3);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Invio dati al server interrotto")))
+        << prompts.boxes[0].text.toStdString();
+    EXPECT_FALSE(window.comm().PortOpen());
+    EXPECT_FALSE(window.connectedLampShown());
+}
+
+// ---------------------------------------------------------------------------
 // A store file the console did not write.
 
 QString storeFile()
