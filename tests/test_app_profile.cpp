@@ -130,6 +130,10 @@ TEST_F(ProfileFixture, RoundTripRestoresEveryInputAndNeverWritesThePassword)
         else
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     }
+    if (const QString shots = qEnvironmentVariable("PROFILE_SHOTS_DIR"); !shots.isEmpty()) {
+        panels->ShowPanel(QStringLiteral("setting"));
+        window.grab().save(shots + QStringLiteral("/marks.png"));
+    }
     // Every panel changed, and each is marked.
     EXPECT_EQ(actions->changedPanels().size(), 9);
     for (const QString& name : actions->changedPanels())

@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QWidget>
@@ -47,18 +49,27 @@ void setMark(QWidget* owner, bool on)
         return;
     }
     if (!mark) {
-        mark = new QLabel(QStringLiteral("●"), owner);
+        // A dark blue dot with a white ring: seen on every panel colour.
+        constexpr int kSize = 10;
+        QPixmap dot(kSize, kSize);
+        dot.fill(Qt::transparent);
+        QPainter painter(&dot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::white, 1.5));
+        painter.setBrush(QColor(0, 0, 160));
+        painter.drawEllipse(QRectF(0.75, 0.75, kSize - 1.5, kSize - 1.5));
+        painter.end();
+        mark = new QLabel(owner);
         mark->setObjectName(kMarkName);
+        mark->setPixmap(dot);
         mark->setToolTip(QStringLiteral("Campi cambiati dal profilo caricato"));
         mark->setAccessibleName(QStringLiteral("Campi cambiati dal profilo caricato"));
-        mark->setStyleSheet(QStringLiteral("color: rgb(0, 0, 160); background: transparent;"));
-        QFont font = mark->font();
-        font.setPointSizeF(7);
-        mark->setFont(font);
         mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        mark->resize(kSize, kSize);
     }
-    mark->adjustSize();
-    mark->move(owner->width() - mark->width() - 2, 0);
+    // Clear of a group box's frame and caption line.
+    const bool framed = owner->inherits("QGroupBox") || owner->inherits("QFrame");
+    mark->move(owner->width() - mark->width() - (framed ? 6 : 3), framed ? 12 : 3);
     mark->raise();
     mark->show();
 }
