@@ -140,7 +140,21 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    // The text alone, without the file: reading the inputs and writing the text.
+    std::vector<double> texts;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        StationProfile profile;
+        profile.values = actions.inputs().read();
+        const QByteArray text = profile.toText(actions.inputs().schema());
+        texts.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (text.isEmpty())
+            return 1;
+    }
     std::printf("load average: %s\n", bench::loadAverage().c_str());
+    std::printf("profile text without the file (ms): median %.2f  max %.2f\n", bench::median(texts),
+                *std::max_element(texts.begin(), texts.end()));
     std::printf("profile save (ms, %d rounds): median %.2f  p95 %.2f  max %.2f   goal < 50\n", rounds,
                 bench::median(saves), bench::quantile(saves, 0.95), *std::max_element(saves.begin(), saves.end()));
     std::printf("profile load (ms, %d rounds): median %.2f  p95 %.2f  max %.2f   goal < 50\n", rounds,
