@@ -87,6 +87,29 @@ TEST_F(ProfileFixture, SchemaListsEveryInputOfEveryPanel)
     EXPECT_EQ(inputs, 63);
 }
 
+TEST_F(ProfileFixture, EachPanelsInputsInTableOrder)
+{
+    const QMap<QString, QStringList> expected = {
+        {"impostazioni", {"Option4", "Option5", "Option6", "Check5", "Text9", "Check13", "Check12", "Check9",
+                          "Check8", "Check10"}},
+        {"internet", {"Text1_4", "Text1_1", "Text1_2", "Text1_3", "Text4_1", "Text2_1", "Text3_1", "Text5_1",
+                      "Text7_1", "Option1", "Option2", "Option3", "Option7"}},
+        {"utenti", {"Text11_1", "Option11_1", "Option12_1", "Option13_1", "Option14_1", "Text12"}},
+        {"sdcard", {"Text8", "Check16"}},
+        {"messag", {"Check2", "Check1", "Check19", "Check3", "Check4", "Check15", "Check18", "Check17"}},
+        {"pagina_web", {"Combo2", "Combo3", "Combo4", "Combo5"}},
+        {"allarmi", {"soglia1", "soglia2", "Check6", "Check7", "Check11", "Check14", "orario_0", "orario_1"}},
+        {"webcam", {"Combo6", "Combo1", "Combo7"}},
+        {"setting", {"Combo8", "Combo9", "Combo10", "Text6", "Option8", "Option9", "Option15", "Option19",
+                     "Option18"}},
+    };
+    QMap<QString, QStringList> listed;
+    for (const ProfilePanel& panel : actions->inputs().schema())
+        for (const ProfileField& field : panel.fields)
+            listed[panel.name] << field.key;
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(ProfileFixture, RoundTripRestoresEveryInputAndNeverWritesThePassword)
 {
     // Every input set to a value other than its start value.
