@@ -165,6 +165,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "port did not open: %s\n", qPrintable(comm.errorDescription()));
         return 1;
     }
+    // The console's own pauses, which take Stop at once.
+    actions.sender().setLivePauses(true);
     PaintWatch watch;
     app.installEventFilter(&watch);
     std::atomic<bool> stop{false};

@@ -79,9 +79,12 @@ void ProfileSendProgress::reject()
         QDialog::reject();
         return;
     }
+    if (stopRequested_)
+        return;
     stopRequested_ = true;
     stop_->setEnabled(false);
     count_->setText(QStringLiteral("Arresto in corso: nessun altro comando verrà inviato."));
+    emit stopAsked();
 }
 
 void ProfileSendProgress::closeEvent(QCloseEvent* event)

@@ -29,6 +29,10 @@ public:
 
     void reject() override;
 
+signals:
+    // The operator asked to stop (Stop, Escape or closing the window).
+    void stopAsked();
+
 private:
     void closeEvent(QCloseEvent* event) override;
     void tick();

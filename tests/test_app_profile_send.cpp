@@ -9,6 +9,7 @@
 #include "support/PtyPair.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -271,6 +272,42 @@ TEST_F(SendTest, RealPausesSeparateTheCommandsOnTheLine)
         EXPECT_GE(gap.count(), 250) << i;
         EXPECT_LT(gap.count(), 1500) << i;
     }
+}
+
+// Live pauses (the console's own): Stop and a closing port end a pause at
+// once rather than when it has run out.
+TEST_F(SendTest, LivePauseEndsAtOnceOnStop)
+{
+    actions->sender().setLivePauses(true);
+    asker.tick = [](const ProfileSendRow& row) { return row.panel == QLatin1String("Allarmi"); };
+    asker.pauseMs = 5000;
+    QTimer::singleShot(300, [&] { progress()->findChild<QPushButton*>(QStringLiteral("stopButton"))->click(); });
+    QElapsedTimer timer;
+    timer.start();
+    const ProfileSender::Result result = actions->send();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::Stopped);
+    EXPECT_EQ(result.sent, 1);
+    EXPECT_EQ(pty.read(6, 1000), "P##476");
+    EXPECT_EQ(pty.readFor(200), QByteArray());
+    EXPECT_TRUE(prompts.pauses.isEmpty());
+}
+
+TEST_F(SendTest, LivePauseEndsAtOnceWhenThePortCloses)
+{
+    actions->sender().setLivePauses(true);
+    asker.tick = [](const ProfileSendRow& row) { return row.panel == QLatin1String("Allarmi"); };
+    asker.pauseMs = 5000;
+    QTimer::singleShot(300, [&] { comm.setPortOpen(false); });
+    QElapsedTimer timer;
+    timer.start();
+    const ProfileSender::Result result = actions->send();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::PortClosed);
+    EXPECT_EQ(result.sent, 1);
+    ASSERT_FALSE(prompts.boxes.isEmpty());
+    EXPECT_TRUE(prompts.boxes.last().text.contains(QStringLiteral("Comandi inviati: 1 di 4.")))
+        << prompts.boxes.last().text.toStdString();
 }
 
 TEST_F(ProfileFixture, OpeningTheSendWindowChangesNoInputAndSendsNothing)

@@ -87,8 +87,10 @@ ProfileActions::ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts, 
       sender_(panels, comm, prompts, sink, window)
 {
     if (!asker) {
+        // Real windows, real waiting: Stop ends a pause at once.
         ownAsker_ = std::make_unique<QtProfileAsker>(window);
         asker = ownAsker_.get();
+        sender_.setLivePauses(true);
     }
     asker_ = asker;
 }

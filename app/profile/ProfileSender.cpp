@@ -13,6 +13,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <type_traits>
 
@@ -142,6 +145,30 @@ QList<ProfileSender::Item> ProfileSender::plan(const QList<std::pair<QString, QS
     return items;
 }
 
+void ProfileSender::pause(int milliseconds, ProfileSendProgress& progress)
+{
+    if (!livePauses_) {
+        prompts_.pause(milliseconds);
+        return;
+    }
+    // The progress window is modal: the only clicks and keys that reach
+    // anything are its own. Stop, a lost device or a port closed otherwise
+    // ends the wait at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (!progress.stopRequested() && comm_.PortOpen()) {
+        const qint64 left = milliseconds - waited.elapsed();
+        if (left <= 0)
+            break;
+        QEventLoop loop;
+        QTimer::singleShot(int(left), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        QObject::connect(&progress, &ProfileSendProgress::stopAsked, &loop, &QEventLoop::quit);
+        QObject::connect(&comm_, &MSComm1::deviceLost, &loop, &QEventLoop::quit);
+        QObject::connect(&comm_, &MSComm1::portCommanded, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+}
+
 QWidget* ProfileSender::progressWindow() const
 {
     return progress_.data();
@@ -210,7 +237,7 @@ ProfileSender::Result ProfileSender::send(const QList<Item>& items, const QList<
         ++result.sent;
         if (last)
             break;
-        prompts_.pause(pauseMs);
+        pause(pauseMs, *progress);
         // Clicks held back during the pause (Stop) arrive now.
         QCoreApplication::processEvents();
         if (progress->stopRequested()) {

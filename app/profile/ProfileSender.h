@@ -9,6 +9,7 @@
 class MSComm1;
 class Panels;
 class Prompts;
+class ProfileSendProgress;
 class QWidget;
 struct PanelCommand;
 namespace commands { class CommandSink; }
@@ -44,6 +45,11 @@ public:
     // Tells the operator how it ended.
     Result send(const QList<Item>& items, const QList<int>& ticked, int pauseMs);
 
+    // Live pauses wait in a loop that takes the operator's clicks and keys,
+    // so that Stop ends a pause at once; otherwise the pauses go through the
+    // prompts (which tests skip), and Stop is seen when a pause has ended.
+    void setLivePauses(bool live) { livePauses_ = live; }
+
     // The last send's progress window, while it is open (for tests).
     QWidget* progressWindow() const;
 
@@ -52,10 +58,13 @@ public:
     static QString readableBytes(const std::string& bytes);
 
 private:
+    void pause(int milliseconds, ProfileSendProgress& progress);
+
     Panels& panels_;
     MSComm1& comm_;
     Prompts& prompts_;
     commands::CommandSink& sink_;
     QPointer<QWidget> window_;
     QPointer<QWidget> progress_;
+    bool livePauses_ = false;
 };
