@@ -107,6 +107,8 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     connection_ = new SerialConnection(*comm_, *prompts_, this);
     connect(connection_, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
     connect(replug_, &ReplugWatcher::reopened, this, &frmTerminal::RefreshPortIndicator);
+    // A paced upload that lost its port ends before the port comes back.
+    replug_->setReopenAllowed([this] { return !connection_->eventsHeld(); });
     connect(replug_, &ReplugWatcher::statusChanged, this, [this](const QString& text) {
         // While waiting for the adapter the lamp says so; then its own text again.
         const QString tip = text.isEmpty() ? QStringLiteral("Toggles Port") : text;

@@ -72,7 +72,7 @@ DeviceChooser::DeviceChooser(const DeviceList& list, int port, const QString& op
     table_->setAllColumnsShowFocus(true);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->header()->setStretchLastSection(false);
+    table_->header()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
 
     empty_ = new QLabel(QStringLiteral("Nessun dispositivo seriale collegato: collegare l'adattatore USB-seriale, "

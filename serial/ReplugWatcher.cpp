@@ -127,9 +127,8 @@ void ReplugWatcher::look(bool readList)
 {
     if (!isWaiting())
         return;
-    const int port = watch_.device().port;
-    // The operator moved to another number or another device meanwhile.
-    if (comm_.PortOpen() || comm_.CommPort() != port || PortDirectory::storedDevice(port) != tie_) {
+    // The operator moved to another number meanwhile.
+    if (comm_.PortOpen() || comm_.CommPort() != watch_.device().port) {
         watch_.cancel();
         stopWaiting();
         return;
@@ -147,6 +146,17 @@ void ReplugWatcher::look(bool readList)
     }
     if (name.isEmpty())
         return;
+    // Or tied the number to another device (read from the store only now).
+    if (PortDirectory::storedDevice(watch_.device().port) != tie_) {
+        watch_.cancel();
+        stopWaiting();
+        return;
+    }
+    if (reopenAllowed_ && !reopenAllowed_()) {
+        if (!poll_->isActive())
+            poll_->start();
+        return;
+    }
     if (comm_.reopen(name)) {
         watch_.reopened();
         stopWaiting();

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class DeviceList;
 class MSComm1;
 class QFileSystemWatcher;
@@ -38,6 +40,9 @@ public:
     // Whether folder changes (inotify) wake the wait at once; on by default.
     // Off, only udev or the look each second tell (for measuring those).
     void setFolderEvents(bool on) { folderEvents_ = on; }
+    // While this says no (a paced upload is under way), a device that is back
+    // is not reopened yet; it is looked at again each second.
+    void setReopenAllowed(std::function<bool()> allowed) { reopenAllowed_ = std::move(allowed); }
 
     // The node a name leads to now, or empty when it leads nowhere (see
     // ReplugWatch::NodeProbe).
@@ -69,4 +74,5 @@ private:
     QString tie_;
     QString status_;
     bool folderEvents_ = true;
+    std::function<bool()> reopenAllowed_;
 };

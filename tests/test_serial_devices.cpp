@@ -397,6 +397,22 @@ TEST_F(ReplugOnPty, ConnectButtonOrAnotherPortMeanwhileMeansNoReopen)
     }
 }
 
+TEST_F(ReplugOnPty, DeviceBackWhileReopeningIsHeldBackWaitsUntilAllowed)
+{
+    bool allowed = false; // a paced upload is under way
+    watcher.setReopenAllowed([&] { return allowed; });
+    ASSERT_NO_FATAL_FAILURE(plugAndOpen());
+    ASSERT_NO_FATAL_FAILURE(pull());
+    ASSERT_NO_FATAL_FAILURE(plugBack());
+    waitUntil([] { return false; }, 1500);
+    EXPECT_FALSE(comm.PortOpen());
+    EXPECT_TRUE(watcher.isWaiting());
+
+    allowed = true;
+    EXPECT_TRUE(waitUntil([&] { return comm.PortOpen(); }, 3000));
+    EXPECT_EQ(reopens, 1);
+}
+
 TEST(ReplugOnPts, StoredPseudoTerminalIsNotWatched)
 {
     clearStore();
