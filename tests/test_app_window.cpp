@@ -218,7 +218,11 @@ TEST_F(WindowTest, MenuBarHasItsThreeMenusAndTheInfoBox)
     QStringList titles;
     for (QAction* a : window->menuBar()->actions())
         titles << a->text();
-    EXPECT_EQ(titles, (QStringList{"&Settaggio", "&CommPort", "&Info"}));
+    // The three menus of the form, in their order; menus added to the
+    // console lie between "&CommPort" and "&Info".
+    ASSERT_GE(titles.size(), 3);
+    EXPECT_EQ(titles.first(2), (QStringList{"&Settaggio", "&CommPort"}));
+    EXPECT_EQ(titles.last(), QStringLiteral("&Info"));
 
     action(*window, "zarno")->trigger();
     ASSERT_EQ(prompts.boxes.size(), 1);

@@ -31,10 +31,10 @@ public:
         int total = 0;
     };
 
-    // `panelOrder` gives the panels (objectName and title) in list order.
     ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink, QWidget* window);
 
-    // The commands the inputs build now, grouped by panel in `panelOrder`.
+    // The commands the inputs build now, grouped by panel in `panelOrder`
+    // (each panel's objectName and title, in list order).
     // `left` gets the captions of commands left out because their inputs
     // build nothing at the moment.
     QList<Item> plan(const QList<std::pair<QString, QString>>& panelOrder, QStringList* left = nullptr);
