@@ -163,6 +163,12 @@ const PanelCommand* Panels::command(const QString& panelName, const QString& obj
     return owner ? owner->command(objectName) : nullptr;
 }
 
+void Panels::setSessionLog(SessionLog* log)
+{
+    context_->setSessionLog(log);
+    upload_->setSessionLog(log);
+}
+
 QWidget* Panels::makeStartPicture(QWidget* window)
 {
     // The start picture: the controller's front panel at its natural size

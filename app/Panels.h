@@ -12,6 +12,7 @@
 
 class Prompts;
 class SerialConnection;
+class SessionLog;
 class CommandPanel;
 class PanelContext;
 struct PanelCommand;
@@ -35,6 +36,8 @@ public:
     void ShowPanel(const QString& name);
     // The panel of that name, built on first use (hidden); null for no panel.
     QWidget* panel(const QString& name);
+    // The session log that records every press and upload block (none: null).
+    void setSessionLog(SessionLog* log);
 
     // The last of the selector buttons in Tab order: the shown panel's
     // controls follow it.

@@ -14,9 +14,17 @@
 #include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
 #include "serial/ReplugWatcher.h"
+#include "serial/LogFolder.h"
+#include "serial/LoggingPrompts.h"
+#include "serial/SessionLog.h"
+#include "dialogs/SessionTranscriptWindow.h"
 #include "serial/Windows1252.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -67,7 +75,7 @@ QLabel* makeLamp(QWidget* frame, const char* name, const QColor& colour)
 
 } // namespace
 
-frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
+frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOptions& log)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
@@ -88,6 +96,15 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     setCentralWidget(client);
 
     comm_ = new MSComm1(this);
+
+    // The session log sees the port's loss before anything else reacts to it,
+    // and every box before it is shown.
+    if (log.enabled) {
+        log_ = new SessionLog({}, this);
+        log_->watchPort(*comm_);
+        loggingPrompts_ = std::make_unique<LoggingPrompts>(*prompts_, log_);
+        prompts_ = loggingPrompts_.get();
+    }
 
     // The watch for a lost adapter hears of the loss before the box that
     // tells of it opens, so that waiting starts at once.
@@ -118,18 +135,39 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent)
     });
     connect(connection_, &SerialConnection::received, pane_, &ResponsePane::AppendToTerminal);
     connect(pane_, &ResponsePane::characterTyped, connection_, &SerialConnection::KeyPress);
+    if (log_) {
+        log_->watchConnection(*connection_);
+        connect(pane_, &ResponsePane::characterTyped, log_, &SessionLog::keyTyped);
+    }
 
     panels_ = new Panels(client, *this, optionCode_, *prompts_, *connection_, this);
     // Tab order: the strip, the selector buttons, the shown panel, the pane.
     QWidget::setTabOrder(panels_->lastSelector(), pane_);
+    panels_->setSessionLog(log_);
 
     buildMenus();
     resize(area.width(), area.height() + menuBar()->sizeHint().height());
 
     Load();
+
+    // The log's file, in the data folder of the application named by Load
+    // unless told otherwise; what was recorded so far opens it.
+    logFolder_ = log.folder.isEmpty() ? LogFolder::defaultPath() : log.folder;
+    if (log_) {
+        // A log that cannot be written is told once, when the window runs.
+        connect(log_, &SessionLog::unavailable, this, [this](const QString& text) { prompts_->warning(text); },
+                Qt::QueuedConnection);
+        connect(qApp, &QCoreApplication::aboutToQuit, log_, &SessionLog::finish);
+        log_->start(logFolder_);
+    }
 }
 
-frmTerminal::~frmTerminal() = default;
+frmTerminal::~frmTerminal()
+{
+    // The log's last lines go out while the port is still there to tell.
+    if (log_)
+        log_->finish();
+}
 
 void frmTerminal::buildTopStrip(QWidget* client)
 {
@@ -176,6 +214,16 @@ void frmTerminal::buildMenus()
     QAction* mnuProperties = mnuPort->addAction(QStringLiteral("&Settaggio"));
     mnuProperties->setObjectName(QStringLiteral("mnuProperties"));
     connect(mnuProperties, &QAction::triggered, this, &frmTerminal::showPortSettings);
+
+    // The session log: its transcript and its folder.
+    QMenu* mnuRegistro = bar->addMenu(QStringLiteral("&Registro"));
+    mnuRegistro->setObjectName(QStringLiteral("mnuRegistro"));
+    QAction* mnuMostraSessione = mnuRegistro->addAction(QStringLiteral("Mostra sessione"));
+    mnuMostraSessione->setObjectName(QStringLiteral("mnuMostraSessione"));
+    connect(mnuMostraSessione, &QAction::triggered, this, &frmTerminal::showSessionTranscript);
+    QAction* mnuApriCartella = mnuRegistro->addAction(QStringLiteral("Apri cartella registri"));
+    mnuApriCartella->setObjectName(QStringLiteral("mnuApriCartellaRegistri"));
+    connect(mnuApriCartella, &QAction::triggered, this, &frmTerminal::openLogFolder);
 
     // Station profiles: saved, loaded, sent and printed.
     QMenu* mnuProfile = bar->addMenu(QStringLiteral("&Profilo"));
@@ -231,6 +279,8 @@ void frmTerminal::TogglePort()
 
 void frmTerminal::RefreshPortIndicator()
 {
+    if (log_)
+        log_->portStateMaybeChanged();
     if (comm_->PortOpen())
         imgConnected_->raise();
     else
@@ -294,4 +344,36 @@ void frmTerminal::showPortSettings()
 {
     frmProperties dialog(*comm_, echo_, *prompts_, [this] { RefreshPortIndicator(); }, this);
     dialog.exec();
+}
+
+SessionTranscriptWindow* frmTerminal::showSessionTranscript()
+{
+    if (!transcriptWindow_) {
+        QString source;
+        if (!log_)
+            source = QStringLiteral("Registro della sessione disattivato.");
+        else if (log_->writing())
+            source = QStringLiteral("File: ") + QDir::toNativeSeparators(log_->filePath());
+        else
+            source = QStringLiteral("Registro su file non disponibile: righe della sessione solo in questa finestra.");
+        transcriptWindow_ = new SessionTranscriptWindow(log_ ? &log_->transcript() : nullptr, source, this);
+    }
+    transcriptWindow_->show();
+    transcriptWindow_->raise();
+    transcriptWindow_->activateWindow();
+    return transcriptWindow_;
+}
+
+void frmTerminal::openLogFolder()
+{
+    const QString shown = QDir::toNativeSeparators(logFolder_);
+    if (!QFileInfo(logFolder_).isDir()) {
+        prompts_->warning(QStringLiteral("La cartella dei registri «%1» non esiste.").arg(shown));
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(logFolder_).absoluteFilePath());
+    const bool opened = folderOpener_ ? folderOpener_(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        prompts_->warning(
+            QStringLiteral("Impossibile aprire la cartella dei registri «%1» nel gestore dei file.").arg(shown));
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "commands/CommandSink.h"
+#include "serial/SessionLogOptions.h"
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,14 +19,19 @@ class QPushButton;
 class ReplugWatcher;
 class ResponsePane;
 class SerialConnection;
+class SessionLog;
+class SessionTranscriptWindow;
+class QUrl;
 
 // The console's main window: the top strip with the connect button, the
 // connection lamp and the SMS box, the panel area and the response pane.
 class frmTerminal : public QMainWindow, public commands::CommandSink {
     Q_OBJECT
 public:
-    // `prompts` answers the boxes; null shows real message boxes.
-    explicit frmTerminal(Prompts* prompts = nullptr, QWidget* parent = nullptr);
+    // `prompts` answers the boxes; null shows real message boxes. `log`
+    // says whether and where the session log is written (by default not).
+    explicit frmTerminal(Prompts* prompts = nullptr, QWidget* parent = nullptr,
+                         const SessionLogOptions& log = {});
     ~frmTerminal() override;
 
     MSComm1& comm() const;
@@ -33,6 +40,14 @@ public:
     SerialConnection& connection() const;
     // Waits for a lost adapter to come back and reopens the port on it.
     ReplugWatcher& replugWatcher() const;
+    // The session log; null when it is turned off.
+    SessionLog* sessionLog() const { return log_; }
+    // The "&Registro" menu: the transcript window (made on first use) and the
+    // log folder in the desktop's file manager.
+    SessionTranscriptWindow* showSessionTranscript();
+    void openLogFolder();
+    // How a folder is opened (the desktop's file manager unless a test sets it).
+    void setFolderOpener(std::function<bool(const QUrl&)> opener) { folderOpener_ = std::move(opener); }
     // The "&Profilo" menu's commands.
     ProfileActions& profiles() const;
     bool Echo() const { return echo_; }
@@ -75,6 +90,11 @@ private:
     QLabel* imgConnected_ = nullptr;
     QLabel* imgNotConnected_ = nullptr;
     QLineEdit* text10_ = nullptr;
+    SessionLog* log_ = nullptr;
+    QString logFolder_;
+    std::unique_ptr<Prompts> loggingPrompts_;
+    SessionTranscriptWindow* transcriptWindow_ = nullptr;
+    std::function<bool(const QUrl&)> folderOpener_;
     bool echo_ = false;
     std::string optionCode_;
 };

@@ -2,8 +2,11 @@
 #include "app/TerminationSignals.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
+#include "serial/SessionLogOptions.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -11,7 +14,14 @@ int main(int argc, char** argv)
         return 1;
     QApplication app(argc, argv);
     prepareApplication(app);
-    frmTerminal window;
+    // The session log: --log-dir DIR writes it there, --no-log not at all.
+    QString error;
+    const auto log = SessionLogOptions::fromArguments(QCoreApplication::arguments(), &error);
+    if (!log) {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(error), qPrintable(SessionLogOptions::usage()));
+        return 2;
+    }
+    frmTerminal window(nullptr, nullptr, *log);
     // Ctrl+C, kill or a closed terminal end the program as a window close
     // does, the port (and its lock file) closed first.
     const TerminationSignals endOnSignal([&window] { window.comm().setPortOpen(false); });

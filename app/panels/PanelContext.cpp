@@ -2,6 +2,7 @@
 
 #include "app/panels/ServerSettingsUpload.h"
 #include "commands/CommandSink.h"
+#include "serial/SessionLog.h"
 #include "serial/Windows1252.h"
 
 #include <type_traits>
@@ -18,14 +19,19 @@ bool PanelContext::mayPress() const
 
 void PanelContext::deliver(const commands::Command& command)
 {
-    if (mayPress())
-        commands::deliver(sink_, command);
+    if (!mayPress())
+        return;
+    record(command);
+    commands::deliver(sink_, command);
 }
 
 void PanelContext::deliver(const commands::Outcome& outcome)
 {
-    if (mayPress())
-        commands::deliver(sink_, outcome);
+    if (!mayPress())
+        return;
+    if (const auto* command = std::get_if<commands::Command>(&outcome))
+        record(*command);
+    commands::deliver(sink_, outcome);
 }
 
 void PanelContext::deliver(const std::optional<commands::Command>& command)
@@ -39,6 +45,7 @@ void PanelContext::deliver(const commands::OptionCommand& command)
     if (!mayPress())
         return;
     optionCode_ = command.optionCode;
+    record(command.command);
     commands::deliver(sink_, command.command);
 }
 
@@ -56,7 +63,23 @@ void PanelContext::deliver(const BuiltCommand& built)
 
 void PanelContext::send(const PanelCommand& command)
 {
+    if (!log_) {
+        deliver(command.build());
+        return;
+    }
+    // Whatever the press writes or shows is recorded with its button.
+    struct Press {
+        SessionLog& log;
+        ~Press() { log.pressEnds(); }
+    } press{*log_};
+    log_->pressBegins({command.panel, command.objectName, command.caption});
     deliver(command.build());
+}
+
+void PanelContext::record(const commands::Command& command) const
+{
+    if (log_)
+        log_->commandDelivered(QByteArray::fromStdString(command.text), QByteArray::fromStdString(command.sms));
 }
 
 std::string toBytes(const QString& text)

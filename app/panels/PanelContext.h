@@ -9,6 +9,7 @@
 #include <string>
 
 class ServerSettingsUpload;
+class SessionLog;
 namespace commands { class CommandSink; }
 
 // What the command buttons of every panel work with: the one delivery point
@@ -38,10 +39,16 @@ public:
     // A press of a panel's command button: deliver(command.build()).
     void send(const PanelCommand& command);
 
+    // The session log that records each press's commands (none: null).
+    void setSessionLog(SessionLog* log) { log_ = log; }
+
 private:
     commands::CommandSink& sink_;
     std::string& optionCode_;
     ServerSettingsUpload& upload_;
+    SessionLog* log_ = nullptr;
+
+    void record(const commands::Command& command) const;
 };
 
 // Widget text as the bytes a builder takes (Windows-1252), and back.

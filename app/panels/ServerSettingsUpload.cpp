@@ -4,6 +4,7 @@
 #include "serial/MSComm1.h"
 #include "serial/Prompts.h"
 #include "serial/SerialConnection.h"
+#include "serial/SessionLog.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -43,6 +44,9 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
         bool written = write(QByteArray::fromStdString(block.text));
         for (int cr = 0; written && cr < block.carriageReturns; ++cr)
             written = write(QByteArray(1, '\r'));
+        if (log_)
+            log_->uploadBlock(i + 1, blocks, shownBlock(block), written,
+                              i == 0 ? QByteArray::fromStdString(upload.sms) : QByteArray());
         if (!written) {
             stop(QStringLiteral("durante il blocco %1 di %2").arg(i + 1).arg(blocks), true);
             return;
@@ -59,6 +63,17 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
     // progress box still blocks it, and so are dropped.
     QCoreApplication::processEvents();
     finish();
+}
+
+QByteArray ServerSettingsUpload::shownBlock(const commands::UploadBlock& block)
+{
+    // "G3" and the password: the one block that holds it.
+    static constexpr std::string_view kPasswordBlock = "G3";
+    QByteArray shown = QByteArray::fromStdString(block.text);
+    if (block.text.starts_with(kPasswordBlock))
+        shown = QByteArray(kPasswordBlock.data(), qsizetype(kPasswordBlock.size()))
+            + QByteArray(shown.size() - qsizetype(kPasswordBlock.size()), '*');
+    return shown + QByteArray(block.carriageReturns, '\r');
 }
 
 void ServerSettingsUpload::finish()

@@ -9,6 +9,7 @@
 class MSComm1;
 class Prompts;
 class SerialConnection;
+class SessionLog;
 class QProgressDialog;
 class QWidget;
 namespace commands { class CommandSink; }
@@ -32,6 +33,12 @@ public:
 
     bool running() const { return running_; }
 
+    // The session log that records each block (none: null). The block that
+    // carries the FTP password is recorded with the password masked.
+    void setSessionLog(SessionLog* log) { log_ = log; }
+    // A block as the log shows it: the password's bytes each as '*'.
+    static QByteArray shownBlock(const commands::UploadBlock& block);
+
     // The pause after each write but the last.
     static constexpr int kPauseMs = 1000;
 
@@ -51,4 +58,5 @@ private:
     QPointer<QWidget> window_;
     QProgressDialog* progress_ = nullptr;
     bool running_ = false;
+    SessionLog* log_ = nullptr;
 };

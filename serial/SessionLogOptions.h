@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Whether and where the console writes its session log, from the command
+// line: nothing (the user's data folder), "--log-dir DIR", or "--no-log".
+struct SessionLogOptions {
+    bool enabled = false;
+    QString folder; // empty: LogFolder::defaultPath()
+
+    // The options of the command line `arguments` (the program's name first,
+    // as QCoreApplication::arguments() gives it). An argument it does not know,
+    // or "--log-dir" without its folder, gives no options and an Italian
+    // message in `error`.
+    static std::optional<SessionLogOptions> fromArguments(const QStringList& arguments, QString* error);
+    // The usage text shown with such an error.
+    static QString usage();
+};

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QStringView>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// The lines of the current session's log as the transcript window shows
+// them, kept in memory whether or not the file can be written. Lines are
+// packed into large blocks (no allocation per line). Bounded: past
+// kMaxEntries lines the oldest block of lines goes at once.
+class SessionTranscript {
+public:
+    enum class Kind : quint8 { Sent, Received, Other };
+
+    static constexpr qsizetype kMaxEntries = 200000;
+    static constexpr qsizetype kBlockBytes = 2 << 20;
+
+    // Adds a line (UTF-8, without its line end). For a sent or received
+    // line, its shown bytes are `bytesSize` characters from `bytesFrom`.
+    void append(QByteArrayView line, Kind kind, qsizetype bytesFrom = 0, qsizetype bytesSize = 0);
+
+    qsizetype size() const { return qsizetype(entries_.size()); }
+    QByteArrayView line(qsizetype i) const;
+    Kind kind(qsizetype i) const { return entries_[size_t(i)].kind; }
+    qsizetype bytesFrom(qsizetype i) const { return entries_[size_t(i)].bytesFrom; }
+    qsizetype bytesSize(qsizetype i) const { return entries_[size_t(i)].bytesSize; }
+    // How many lines went from the front so far.
+    quint64 dropped() const { return dropped_; }
+
+    // The first line from `from` on (going back when !forward, wrapping
+    // around) that holds `needle`, letter case of ASCII letters aside; -1
+    // for none.
+    qsizetype find(QStringView needle, qsizetype from, bool forward = true) const;
+
+private:
+    struct Entry {
+        quint32 block;     // counted from the first block ever made
+        quint32 offset;
+        quint32 size;
+        quint32 bytesFrom;
+        quint32 bytesSize;
+        Kind kind;
+    };
+    // A block of line text: kBlockBytes (or one longer line), in large
+    // pages where the system offers them, so that a growing transcript
+    // takes few page faults.
+    struct Block {
+        struct Free {
+            void operator()(char* p) const;
+        };
+        std::unique_ptr<char, Free> data;
+        qsizetype used = 0;
+        qsizetype capacity = 0;
+        static Block make(qsizetype capacity);
+    };
+    void dropOldestBlock();
+
+    std::deque<Entry> entries_;
+    std::deque<Block> blocks_;
+    quint32 firstBlock_ = 0;
+    std::vector<Block> spare_;
+    quint64 dropped_ = 0;
+};

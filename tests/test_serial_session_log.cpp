@@ -1,0 +1,273 @@
+// The session log's core: how lines are written, how received text is cut
+// into lines, the buffered file, the folder's limits and the command line.
+#include "serial/LogFolder.h"
+#include "serial/LogLineFormat.h"
+#include "serial/ReceivedLineAssembler.h"
+#include "serial/SessionLog.h"
+#include "serial/SessionLogOptions.h"
+#include "serial/SessionTranscript.h"
+#include "serial/Windows1252.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray shownBytes(const QByteArray& bytes)
+{
+    QByteArray out;
+    LogLineFormat::appendBytes(out, bytes);
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// A clock the test moves by hand, starting 2026-12-12 23:11:08.000 local time.
+struct FakeClock {
+    qint64 ms = QDateTime(QDate(2026, 12, 12), QTime(23, 11, 8)).toMSecsSinceEpoch();
+    SessionLog::Clock clock()
+    {
+        return [this] { return ms; };
+    }
+};
+
+} // namespace
+
+TEST(LogLineFormat, ShowsPrintableCharactersAndEverythingElseAsHex)
+{
+    const struct {
+        QByteArray bytes;
+        QByteArray shown;
+    } cases[] = {
+        {"PK####", "PK####"},
+        {"A\r\nB", "A<0D><0A>B"},
+        {QByteArray("\x00\x08\x1B\x7F", 4), "<00><08><1B><7F>"},
+        {"<\"x\">", "<3C><22>x<22>>"},
+        {"\x80\xE8\xB0", "\xE2\x82\xAC\xC3\xA8\xC2\xB0"}, // € è ° in UTF-8
+        {"\x81\x8D\x8F\x90\x9D\xA0\xAD", "<81><8D><8F><90><9D><A0><AD>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownBytes(c.bytes), c.shown) << c.bytes.toHex().constData();
+        QByteArray decoded;
+        LogLineFormat::appendDecoded(decoded, Windows1252::decode(c.bytes));
+        EXPECT_EQ(decoded, c.shown) << c.bytes.toHex().constData();
+    }
+}
+
+TEST(LogLineFormat, EveryByteComesBackFromItsShownForm)
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    EXPECT_EQ(LogLineFormat::bytesOf(shownBytes(all)), all);
+    EXPECT_EQ(LogLineFormat::hex("PK\r"), QStringLiteral("50 4B 0D"));
+}
+
+TEST(LogLineFormat, TimesToTheMillisecondAndMessagesWithTheirBreaksShown)
+{
+    QByteArray t;
+    LogLineFormat::appendTime(t, ((23 * 60 + 11) * 60 + 8) * 1000 + 7);
+    EXPECT_EQ(t, "23:11:08.007");
+    QByteArray m;
+    LogLineFormat::appendMessage(m, QStringLiteral("Porta Com1: è\nriprovare"));
+    EXPECT_EQ(m, QByteArray("Porta Com1: \xC3\xA8<0A>riprovare"));
+}
+
+TEST(ReceivedLineAssembler, EndsLinesAtCrOrLfWithCrLfAsOneEnd)
+{
+    const struct {
+        QStringList events;
+        QList<QByteArray> lines;
+        QByteArray partial;
+    } cases[] = {
+        {{"OK\r\n"}, {"OK"}, ""},
+        {{"O", "K\r", "\nNEXT"}, {"OK"}, "NEXT"},
+        {{"A\rB\nC\r\n\r\nD"}, {"A", "B", "C", ""}, "D"},
+        {{"A\n\nB\r\rC"}, {"A", "", "B", ""}, "C"},
+        {{"\r", "\n", "\n"}, {"", ""}, ""},
+        {{"X\x01Y\r\n"}, {"X<01>Y"}, ""},
+    };
+    for (const auto& c : cases) {
+        ReceivedLineAssembler assembler;
+        QList<QByteArray> lines;
+        for (const QString& e : c.events)
+            assembler.add(e, [&](const QByteArray& line) { lines.append(line); });
+        EXPECT_EQ(lines, c.lines) << c.events.join("|").toStdString();
+        EXPECT_EQ(assembler.hasPartial(), !c.partial.isEmpty());
+        EXPECT_EQ(assembler.takePartial(), c.partial);
+        EXPECT_FALSE(assembler.hasPartial());
+    }
+}
+
+TEST(LogFolder, NamesLogsByTheirStartAndPrunesOldestBeyondAgeThenSize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime now(QDate(2026, 12, 12), QTime(23, 11, 8));
+    EXPECT_EQ(LogFolder::fileName(now), QStringLiteral("2026-12-12_23-11-08.log"));
+
+    auto make = [&](const QString& name, int bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(bytes, 'x'));
+    };
+    make("2026-09-01_10-00-00.log", 10);   // 102 days old: goes
+    make("2026-09-13_23-11-09.log", 10);   // 89.99 days: stays unless too big
+    make("2026-11-01_08-00-00.log", 400);
+    make("2026-12-01_08-00-00.log", 300);
+    make("2026-12-01_08-00-00_2.log", 300);
+    make("note.txt", 5000);                // not a log: never counted nor removed
+
+    const QStringList removed = LogFolder::prune(dir.path(), now, 90, 700);
+    EXPECT_EQ(removed, (QStringList{"2026-09-01_10-00-00.log", "2026-09-13_23-11-09.log", "2026-11-01_08-00-00.log"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"2026-12-01_08-00-00.log", "2026-12-01_08-00-00_2.log", "note.txt"}));
+
+    EXPECT_TRUE(LogFolder::prune(dir.path(), now, 90, 600).isEmpty());
+    EXPECT_EQ(LogFolder::freshPath(dir.path(), QDateTime(QDate(2026, 12, 1), QTime(8, 0))),
+              dir.filePath("2026-12-01_08-00-00_3.log"));
+}
+
+TEST(SessionLogOptions, ReadsTheCommandLine)
+{
+    QString error;
+    auto o = SessionLogOptions::fromArguments({"zarno-console"}, &error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->enabled);
+    EXPECT_TRUE(o->folder.isEmpty());
+
+    o = SessionLogOptions::fromArguments({"zarno-console", "--log-dir", "/tmp/x"}, &error);
+    ASSERT_TRUE(o);
+    EXPECT_TRUE(o->enabled);
+    EXPECT_EQ(o->folder, QStringLiteral("/tmp/x"));
+
+    o = SessionLogOptions::fromArguments({"zarno-console", "--no-log"}, &error);
+    ASSERT_TRUE(o);
+    EXPECT_FALSE(o->enabled);
+
+    for (const QStringList& bad : {QStringList{"z", "--log-dir"}, QStringList{"z", "--verbose"},
+                                   QStringList{"z", "--no-log", "--log-dir", "/tmp"}}) {
+        error.clear();
+        EXPECT_FALSE(SessionLogOptions::fromArguments(bad, &error)) << bad.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+TEST(SessionLog, WritesEachEventAsOneTimedLine)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FakeClock clock;
+    SessionLog log(clock.clock());
+    ASSERT_TRUE(log.start(dir.filePath("registri")));
+    EXPECT_EQ(QFileInfo(log.filePath()).fileName(), QStringLiteral("2026-12-12_23-11-08.log"));
+
+    log.pressBegins({"impostazioni", "Command29", "Leggi orologio"});
+    log.commandDelivered("PK####", "K####");
+    log.pressEnds();
+    clock.ms += 15;
+    log.received(QStringLiteral("OR"));
+    log.received(QStringLiteral("A 23:11\r"));
+    log.received(QStringLiteral("\nPARZ"));
+    clock.ms += 100;
+    log.silenceElapsed(); // too early: still waits
+    clock.ms += 100;
+    log.silenceElapsed();
+    log.boxShown("Avviso", {}, "Testo\nsu due righe");
+    log.uploadBlock(4, 7, "G3*****\r\r", true);
+    log.finish();
+
+    const QByteArray expected = "23:11:08.000 Data: 2026-12-12\n"
+                                "23:11:08.000 Sessione iniziata\n"
+                                "23:11:08.000 Registro: "
+        + QDir::toNativeSeparators(log.filePath()).toUtf8()
+        + "\n"
+          // No port: nothing is written, and the line says so.
+          "23:11:08.000 \xE2\x86\x92 \"PK####\" non inviato: porta chiusa; pannello impostazioni, pulsante Command29 \"Leggi orologio\"; "
+          "SMS \"K####\"\n"
+          "23:11:08.015 \xE2\x86\x90 ORA 23:11\n"
+          "23:11:08.015 \xE2\x86\x90 PARZ\n"
+          "23:11:08.215 Avviso: Testo<0A>su due righe\n"
+          "23:11:08.215 \xE2\x86\x92 \"G3*****<0D><0D>\" invio dati al server, blocco 4 di 7\n"
+          "23:11:08.215 Sessione terminata\n";
+    EXPECT_EQ(readAll(log.filePath()).toStdString(), expected.toStdString());
+
+    // The transcript holds the same lines, the bytes of sent and received ones marked.
+    const SessionTranscript& t = log.transcript();
+    ASSERT_EQ(t.size(), 9);
+    EXPECT_EQ(t.kind(3), SessionTranscript::Kind::Sent);
+    EXPECT_EQ(t.line(3).sliced(t.bytesFrom(3), t.bytesSize(3)), "PK####");
+    EXPECT_EQ(t.kind(4), SessionTranscript::Kind::Received);
+    EXPECT_EQ(t.line(4).sliced(t.bytesFrom(4), t.bytesSize(4)), "ORA 23:11");
+    EXPECT_EQ(t.find(u"parz", 0), 5);
+    EXPECT_EQ(t.find(u"pk##", 5), 3);
+    EXPECT_EQ(t.find(u"pk##", 5, false), 3);
+    EXPECT_EQ(t.find(u"nowhere", 0), -1);
+}
+
+TEST(SessionTranscript, StaysBoundedDroppingItsOldestLinesInBlocks)
+{
+    SessionTranscript t;
+    const QByteArray line(100, 'x');
+    const qsizetype total = SessionTranscript::kMaxEntries + SessionTranscript::kMaxEntries / 2;
+    for (qsizetype i = 0; i < total; ++i)
+        t.append(line + QByteArray::number(i), SessionTranscript::Kind::Received, 0, 100);
+    EXPECT_LE(t.size(), SessionTranscript::kMaxEntries);
+    EXPECT_EQ(qsizetype(t.dropped()) + t.size(), total);
+    // The newest lines are all there, in order.
+    EXPECT_EQ(t.line(t.size() - 1), line + QByteArray::number(total - 1));
+    EXPECT_EQ(t.line(0), line + QByteArray::number(qsizetype(t.dropped())));
+}
+
+TEST(SessionLog, LinesReachTheFileOnlyWhenFlushedOrAfterTheInterval)
+{
+    QTemporaryDir dir;
+    FakeClock clock;
+    SessionLog log(clock.clock());
+    ASSERT_TRUE(log.start(dir.path()));
+    log.flush();
+    const qsizetype before = readAll(log.filePath()).size();
+    log.boxShown("Messaggio", {}, "uno");
+    // Written within a generous bound, by the writer's own timer.
+    bool written = false;
+    for (int i = 0; i < 300 && !written; ++i) {
+        QThread::msleep(10);
+        written = readAll(log.filePath()).size() > before;
+    }
+    EXPECT_TRUE(written);
+}
+
+TEST(SessionLog, AFolderThatCannotBeMadeIsToldOnceAndTheTranscriptGoesOn)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("file"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString folder = dir.filePath("file/registri");
+
+    FakeClock clock;
+    SessionLog log(clock.clock());
+    QSignalSpy told(&log, &SessionLog::unavailable);
+    EXPECT_FALSE(log.start(folder));
+    ASSERT_EQ(told.size(), 1);
+    const QString text = told[0][0].toString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("non è una cartella"))) << text.toStdString();
+    EXPECT_FALSE(log.writing());
+
+    log.commandDelivered("PK####", "K####");
+    log.finish();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(log.transcript().find(u"PK####", 0) >= 0);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
