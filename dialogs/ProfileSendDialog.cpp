@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 ProfileSendDialog::ProfileSendDialog(const QList<ProfileSendRow>& rows, const QString& note, QWidget* parent)
     : QDialog(parent)
 {
@@ -45,9 +47,18 @@ ProfileSendDialog::ProfileSendDialog(const QList<ProfileSendRow>& rows, const QS
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Checked);
         item->setToolTip(0, row.caption);
+        item->setToolTip(1, row.bytes);
+        item->setToolTip(2, row.sms);
         items_.append(item);
     }
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Long texts (the server upload's blocks) keep the SMS column in view:
+    // their whole text is in the tooltip.
+    constexpr int kMaxColumn = 340;
+    for (int column = 0; column < 3; ++column) {
+        list_->resizeColumnToContents(column);
+        if (column > 0)
+            list_->setColumnWidth(column, std::min(list_->columnWidth(column), kMaxColumn));
+    }
     list_->setMinimumSize(720, 380);
     if (list_->topLevelItemCount() > 0)
         list_->setCurrentItem(list_->topLevelItem(0));

@@ -133,6 +133,18 @@ TEST_F(SendTest, TheListHoldsNoCommandThatErasesAndHidesThePassword)
         EXPECT_FALSE(kErasing.contains(row.caption)) << row.caption.toStdString();
         EXPECT_FALSE(row.bytes.contains(QStringLiteral("Zq7-segretissima"))) << row.bytes.toStdString();
     }
+    if (const QString shots = qEnvironmentVariable("PROFILE_SHOTS_DIR"); !shots.isEmpty()) {
+        ProfileSendDialog dialog(asker.rows, QStringLiteral("Nota di prova."));
+        dialog.resize(1000, 700);
+        dialog.show();
+        QApplication::processEvents();
+        dialog.grab().save(shots + QStringLiteral("/send-dialog.png"));
+        ProfileSendProgress shown(24);
+        shown.showCommand(3, QStringLiteral("Impostazioni varie"), QStringLiteral("CAMBIA PIN"), 1000);
+        QApplication::processEvents();
+        shown.grab().save(shots + QStringLiteral("/send-progress.png"));
+        shown.finish();
+    }
     // Grouped by panel, in the panels' order, the clock among them.
     EXPECT_EQ(asker.rows.first().panel, QStringLiteral("Impostazioni varie"));
     EXPECT_EQ(asker.rows.first().bytes, QStringLiteral("P##0V9"));
