@@ -38,7 +38,8 @@ public:
     // Reads the list again (the timer does so each second).
     void refresh();
 
-    static constexpr int kRefreshMs = 1000;
+    // A device plugged in or pulled shows within a second.
+    static constexpr int kRefreshMs = 800;
 
     // Takes the selected device; nothing happens while none is selected.
     void accept() override;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSerialPortInfo>
 
 #ifdef Q_OS_UNIX
@@ -70,11 +71,17 @@ QList<SerialDevice> SystemDeviceList::devices(Detail detail) const
         device.hasUsbIds = info.hasVendorIdentifier() && info.hasProductIdentifier();
         device.vendorId = info.vendorIdentifier();
         device.productId = info.productIdentifier();
-        if (detail == Detail::WithUse) {
-            device.holder = holderOf(device.path);
+        result.append(device);
+    }
+    if (detail == Detail::WithUse) {
+        QStringList paths;
+        for (const SerialDevice& device : result)
+            paths << device.path;
+        const QHash<QString, QString> holders = holdersOf(paths);
+        for (SerialDevice& device : result) {
+            device.holder = holders.value(device.path);
             device.busy = !device.holder.isEmpty();
         }
-        result.append(device);
     }
     return result;
 }
@@ -87,15 +94,27 @@ SystemDeviceList& SystemDeviceList::instance()
 
 QString SystemDeviceList::holderOf(const QString& path)
 {
+    return holdersOf({path}).value(path);
+}
+
+QHash<QString, QString> SystemDeviceList::holdersOf(const QStringList& paths)
+{
+    QHash<QString, QString> holders;
 #ifdef Q_OS_LINUX
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        return {};
+    // The device node each path leads to, and back.
+    QHash<QString, QString> pathOfTarget;
+    for (const QString& path : paths) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        if (!target.isEmpty())
+            pathOfTarget.insert(target, path);
+    }
+    if (pathOfTarget.isEmpty())
+        return holders;
     const qint64 self = ::getpid();
 
     // Open descriptors first: they tell for certain (for the processes we may see).
+    QSet<QString> heldHere;
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    bool heldHere = false;
     for (const QString& entry : pids) {
         bool isPid = false;
         const qint64 pid = entry.toLongLong(&isPid);
@@ -104,30 +123,45 @@ QString SystemDeviceList::holderOf(const QString& path)
         const QString fdFolder = QStringLiteral("/proc/%1/fd").arg(pid);
         const QStringList fds = QDir(fdFolder).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
         for (const QString& fd : fds) {
-            if (QFile::symLinkTarget(fdFolder + QLatin1Char('/') + fd) == target) {
-                if (pid != self)
-                    return processName(pid);
-                heldHere = true;
+            const QString target = QFile::symLinkTarget(fdFolder + QLatin1Char('/') + fd);
+            const auto found = pathOfTarget.constFind(target);
+            if (found == pathOfTarget.cend())
+                continue;
+            if (pid == self)
+                heldHere.insert(found.value());
+            else if (!holders.contains(found.value()))
+                holders.insert(found.value(), processName(pid));
+        }
+    }
+
+    for (auto it = pathOfTarget.cbegin(); it != pathOfTarget.cend(); ++it) {
+        const QString& path = it.value();
+        if (holders.contains(path))
+            continue;
+        if (heldHere.contains(path)) {
+            holders.insert(path, QStringLiteral("questa console"));
+            continue;
+        }
+        // Then the lock files other serial programs leave.
+        // The name below /dev, '/' made '_': LCK..ttyUSB0, LCK..pts_3.
+        QString lockName = it.key();
+        if (lockName.startsWith(QLatin1String("/dev/")))
+            lockName.remove(0, 5);
+        lockName = QStringLiteral("LCK..") + lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
+        for (const char* folder : {"/run/lock", "/var/lock"}) {
+            QFile lock(QString::fromLatin1(folder) + QLatin1Char('/') + lockName);
+            if (!lock.open(QIODevice::ReadOnly))
+                continue;
+            bool ok = false;
+            const qint64 pid = QString::fromLatin1(lock.read(64)).split(QLatin1Char('\n')).value(0).trimmed().toLongLong(&ok);
+            if (ok && pid != self && processAlive(pid)) {
+                holders.insert(path, processName(pid));
                 break;
             }
         }
     }
-    if (heldHere)
-        return QStringLiteral("questa console");
-
-    // Then the lock files other serial programs leave.
-    const QString lockName = QStringLiteral("LCK..") + QFileInfo(target).fileName();
-    for (const char* folder : {"/run/lock", "/var/lock"}) {
-        QFile lock(QString::fromLatin1(folder) + QLatin1Char('/') + lockName);
-        if (!lock.open(QIODevice::ReadOnly))
-            continue;
-        bool ok = false;
-        const qint64 pid = QString::fromLatin1(lock.read(64)).trimmed().toLongLong(&ok);
-        if (ok && pid != self && processAlive(pid))
-            return processName(pid);
-    }
 #else
-    Q_UNUSED(path);
+    Q_UNUSED(paths);
 #endif
-    return {};
+    return holders;
 }

@@ -2,6 +2,9 @@
 
 #include "serial/DeviceList.h"
 
+#include <QHash>
+#include <QStringList>
+
 // The serial devices the system reports (QSerialPortInfo), with the names
 // under /dev/serial that lead to each and, when asked, the program holding it.
 class SystemDeviceList : public DeviceList {
@@ -15,4 +18,6 @@ public:
     // cannot be read), "questa console" for this process, or empty when none
     // is seen. Reads /proc and the lock files of /run/lock and /var/lock.
     static QString holderOf(const QString& path);
+    // The same for several devices (full paths) with one reading of /proc.
+    static QHash<QString, QString> holdersOf(const QStringList& paths);
 };

@@ -8,11 +8,13 @@
 #include "serial/PortTies.h"
 #include "serial/ReplugWatch.h"
 #include "serial/ReplugWatcher.h"
+#include "serial/SystemDeviceList.h"
 
 #include "support/FakeDeviceList.h"
 #include "support/PtyPair.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -430,4 +432,27 @@ TEST(ReplugOnPts, StoredPseudoTerminalIsNotWatched)
     ASSERT_TRUE(waitUntil([&] { return losses > 0; }, 3000));
     EXPECT_FALSE(watcher.isWaiting());
     EXPECT_TRUE(watcher.statusText().isEmpty());
+}
+
+TEST(SystemDeviceListUse, HolderOfADeviceIsNamedFromTheProcessTable)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isValid());
+    EXPECT_TRUE(SystemDeviceList::holderOf(pty.slavePath()).isEmpty());
+
+    QProcess sleeper;
+    sleeper.setStandardInputFile(pty.slavePath());
+    sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(sleeper.waitForStarted());
+    EXPECT_EQ(SystemDeviceList::holderOf(pty.slavePath()), QStringLiteral("sleep (pid %1)").arg(sleeper.processId()));
+    sleeper.kill();
+    sleeper.waitForFinished();
+
+    clearStore();
+    tiePort(1, pty.slavePath());
+    MSComm1 comm;
+    ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
+    EXPECT_EQ(SystemDeviceList::holderOf(pty.slavePath()), QStringLiteral("questa console"));
+    comm.setPortOpen(false);
+    EXPECT_TRUE(SystemDeviceList::holderOf(pty.slavePath()).isEmpty());
 }
