@@ -79,8 +79,8 @@ void ReplugWatcher::onLost()
 
     const QString name = device.stablePath.isEmpty() ? device.openedPath : device.stablePath;
     const QString until = QDateTime::currentDateTime().addMSecs(ReplugWatch::kWaitMs).toString(QStringLiteral("HH:mm"));
-    setStatus(QStringLiteral("Dispositivo scollegato: in attesa che torni %1 (fino alle %2), per riaprire la porta "
-                             "Com%3 da sola.")
+    setStatus(QStringLiteral("Dispositivo scollegato: in attesa che torni %1 (fino alle %2); al ritorno la porta "
+                             "Com%3 si riapre da sola.")
                   .arg(name, until)
                   .arg(device.port));
 
