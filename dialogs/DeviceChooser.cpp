@@ -63,6 +63,9 @@ DeviceChooser::DeviceChooser(const DeviceList& list, int port, const QString& op
 
     table_ = new QTreeWidget(this);
     table_->setObjectName(QStringLiteral("lstDevices"));
+    table_->setAccessibleName(QStringLiteral("Dispositivi seriali"));
+    table_->setAccessibleDescription(heading->text());
+    heading->setBuddy(table_);
     table_->setColumnCount(Columns);
     table_->setHeaderLabels({QString(), QStringLiteral("Dispositivo"), QStringLiteral("Descrizione"),
                              QStringLiteral("Produttore"), QStringLiteral("N. serie"), QStringLiteral("USB"),

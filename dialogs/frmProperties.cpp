@@ -29,13 +29,13 @@ namespace {
 constexpr int kClientWidth = 6030;
 constexpr int kClientHeight = 4260;
 
-enum class Kind { Picture, Container, Group, Label, List, Option, Button };
+enum class DialogControlKind { Picture, Container, Group, Label, List, Option, Button };
 
 // Every control of the dialog: its kind, name, container (empty for the
 // dialog itself), caption, and place in twips relative to the container.
 // Containers come before what they hold; later rows lie in front.
 struct Control {
-    Kind kind;
+    DialogControlKind kind;
     const char* name;
     const char* container;
     const char* caption; // UTF-8
@@ -43,29 +43,29 @@ struct Control {
 };
 
 constexpr Control kControls[] = {
-    {Kind::Picture, "tabSettings", "", "", 90, 105, 5820, 4065},
-    {Kind::Container, "fraSettings", "", "", 255, 570, 5445, 3495},
-    {Kind::Label, "lblPort", "fraSettings", "Porta:", 330, 180, 495, 315},
-    {Kind::List, "cboPort", "fraSettings", "", 900, 150, 1425, 315},
-    {Kind::Group, "Frame1", "fraSettings", "Velocità", 180, 630, 2340, 870},
-    {Kind::List, "cboSpeed", "Frame1", "", 375, 330, 1695, 315},
-    {Kind::Group, "fraConnection", "fraSettings", "Parametri connessione", 180, 1635, 2325, 1770},
-    {Kind::Label, "lblDataBits", "fraConnection", "Data Bits:", 180, 375, 825, 285},
-    {Kind::List, "cboDataBits", "fraConnection", "", 1050, 330, 1140, 315},
-    {Kind::Label, "lblParity", "fraConnection", "Parity:", 180, 855, 615, 285},
-    {Kind::List, "cboParity", "fraConnection", "", 1050, 810, 1140, 315},
-    {Kind::Label, "lblStopBits", "fraConnection", "Stop Bits:", 180, 1320, 885, 285},
-    {Kind::List, "cboStopBits", "fraConnection", "", 1050, 1260, 1140, 315},
-    {Kind::Group, "Frame7", "fraSettings", "&Echo", 2595, 630, 1590, 870},
-    {Kind::Option, "optEcho_0", "Frame7", "Off", 135, 360, 615, 315},
-    {Kind::Option, "optEcho_1", "Frame7", "On", 795, 420, 555, 195},
-    {Kind::Group, "Frame5", "fraSettings", "Controllo di flusso", 2595, 1635, 1620, 1770},
-    {Kind::Option, "optFlow_0", "Frame5", "None", 180, 345, 855, 255},
-    {Kind::Option, "optFlow_1", "Frame5", "Xon/Xoff", 180, 645, 1095, 255},
-    {Kind::Option, "optFlow_2", "Frame5", "RTS", 180, 945, 735, 255},
-    {Kind::Option, "optFlow_3", "Frame5", "Xon/RTS", 180, 1245, 1155, 255},
-    {Kind::Button, "cmdOK", "fraSettings", "OK", 4335, 705, 1080, 300},
-    {Kind::Button, "cmdCancel", "fraSettings", "Cancel", 4335, 1065, 1080, 300},
+    {DialogControlKind::Picture, "tabSettings", "", "", 90, 105, 5820, 4065},
+    {DialogControlKind::Container, "fraSettings", "", "", 255, 570, 5445, 3495},
+    {DialogControlKind::Label, "lblPort", "fraSettings", "Porta:", 330, 180, 495, 315},
+    {DialogControlKind::List, "cboPort", "fraSettings", "", 900, 150, 1425, 315},
+    {DialogControlKind::Group, "Frame1", "fraSettings", "Velocità", 180, 630, 2340, 870},
+    {DialogControlKind::List, "cboSpeed", "Frame1", "", 375, 330, 1695, 315},
+    {DialogControlKind::Group, "fraConnection", "fraSettings", "Parametri connessione", 180, 1635, 2325, 1770},
+    {DialogControlKind::Label, "lblDataBits", "fraConnection", "Data Bits:", 180, 375, 825, 285},
+    {DialogControlKind::List, "cboDataBits", "fraConnection", "", 1050, 330, 1140, 315},
+    {DialogControlKind::Label, "lblParity", "fraConnection", "Parity:", 180, 855, 615, 285},
+    {DialogControlKind::List, "cboParity", "fraConnection", "", 1050, 810, 1140, 315},
+    {DialogControlKind::Label, "lblStopBits", "fraConnection", "Stop Bits:", 180, 1320, 885, 285},
+    {DialogControlKind::List, "cboStopBits", "fraConnection", "", 1050, 1260, 1140, 315},
+    {DialogControlKind::Group, "Frame7", "fraSettings", "&Echo", 2595, 630, 1590, 870},
+    {DialogControlKind::Option, "optEcho_0", "Frame7", "Off", 135, 360, 615, 315},
+    {DialogControlKind::Option, "optEcho_1", "Frame7", "On", 795, 420, 555, 195},
+    {DialogControlKind::Group, "Frame5", "fraSettings", "Controllo di flusso", 2595, 1635, 1620, 1770},
+    {DialogControlKind::Option, "optFlow_0", "Frame5", "None", 180, 345, 855, 255},
+    {DialogControlKind::Option, "optFlow_1", "Frame5", "Xon/Xoff", 180, 645, 1095, 255},
+    {DialogControlKind::Option, "optFlow_2", "Frame5", "RTS", 180, 945, 735, 255},
+    {DialogControlKind::Option, "optFlow_3", "Frame5", "Xon/RTS", 180, 1245, 1155, 255},
+    {DialogControlKind::Button, "cmdOK", "fraSettings", "OK", 4335, 705, 1080, 300},
+    {DialogControlKind::Button, "cmdCancel", "fraSettings", "Cancel", 4335, 1065, 1080, 300},
 };
 
 QWidget* makeControl(const Control& c, QWidget* container)
@@ -73,26 +73,26 @@ QWidget* makeControl(const Control& c, QWidget* container)
     const QString caption = QString::fromUtf8(c.caption);
     QWidget* widget = nullptr;
     switch (c.kind) {
-    case Kind::Picture: {
+    case DialogControlKind::Picture: {
         auto* picture = new QFrame(container);
         picture->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
         widget = picture;
         break;
     }
-    case Kind::Container: {
+    case DialogControlKind::Container: {
         auto* frame = new QFrame(container);
         frame->setFrameStyle(QFrame::NoFrame);
         frame->setAutoFillBackground(true);
         widget = frame;
         break;
     }
-    case Kind::Group:
+    case DialogControlKind::Group:
         widget = new QGroupBox(caption, container);
         break;
-    case Kind::Label:
+    case DialogControlKind::Label:
         widget = new QLabel(caption, container);
         break;
-    case Kind::List: {
+    case DialogControlKind::List: {
         // A drop-down list: only its own entries, nothing typed.
         auto* list = new QComboBox(container);
         list->setEditable(false);
@@ -100,10 +100,10 @@ QWidget* makeControl(const Control& c, QWidget* container)
         widget = list;
         break;
     }
-    case Kind::Option:
+    case DialogControlKind::Option:
         widget = new QRadioButton(caption, container);
         break;
-    case Kind::Button:
+    case DialogControlKind::Button:
         widget = new QPushButton(caption, container);
         break;
     }
@@ -200,7 +200,7 @@ void frmProperties::buildControls()
         QWidget* container = *c.container ? built.value(QString::fromLatin1(c.container)) : this;
         QWidget* widget = makeControl(c, container);
         built.insert(widget->objectName(), widget);
-        if (c.kind == Kind::Option) {
+        if (c.kind == DialogControlKind::Option) {
             // Indexed members: "<group>_<index>".
             const QStringList parts = widget->objectName().split(QLatin1Char('_'));
             QButtonGroup* group = parts[0] == QLatin1String("optEcho") ? optEcho_ : optFlow_;

@@ -8,6 +8,11 @@
 #include "app/Panels.h"
 #include "app/panels/CommandPanel.h"
 #include "app/frmTerminal.h"
+#include "FakeDeviceList.h"
+#include "dialogs/DeviceChooser.h"
+#include "dialogs/ProfileSendDialog.h"
+#include "dialogs/ProfileSendProgress.h"
+#include "dialogs/ProfileStationDialog.h"
 #include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
 #include "widgets/ResponsePane.h"
@@ -353,6 +358,36 @@ TEST_F(AccessTest, ThePaneKeepsTypedKeysAndTabLeavesIt)
     EXPECT_EQ(typed, (QStringList{"a", "b"}));
     QTest::keyClick(pane, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), pane);
+}
+
+// The windows beyond the form: each shown as the operator meets it.
+TEST(AddedWindowsAccess, EveryInputHasItsOwnName)
+{
+    FakeDeviceList devices;
+    devices.present << FakeDeviceList::usb(QStringLiteral("/dev/ttyUSB0"),
+                                           QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R-if00"),
+                                           QStringLiteral("A1B2C3"));
+    DeviceChooser chooser(devices, 1, QStringLiteral("/dev/ttyUSB0"), {});
+    const QList<ProfileSendRow> rows{
+        {QStringLiteral("Impostazioni varie"), QStringLiteral("CAMBIA PIN"), QStringLiteral("PIN123"),
+         QStringLiteral("IN123")},
+        {QStringLiteral("Allarmi"), QStringLiteral("Invia orario inizio"), QStringLiteral("P##105"),
+         QStringLiteral("C#105")},
+    };
+    ProfileSendDialog send(rows, QStringLiteral("Nota"));
+    ProfileStationDialog station(QStringLiteral("Stazione"), QStringLiteral("Nota"));
+    ProfileSendProgress progress(2);
+    const std::vector<std::pair<const char*, QWidget*>> windows{
+        {"DeviceChooser", &chooser}, {"ProfileSendDialog", &send},
+        {"ProfileStationDialog", &station}, {"ProfileSendProgress", &progress}};
+    for (const auto& [name, window] : windows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        const std::vector<Input> inputs = inputsOf(window);
+        EXPECT_FALSE(inputs.empty()) << name;
+        expectNamedOnce(inputs, name);
+        window->hide();
+    }
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "widgets/FilledButton.h"
 
+#include "widgets/FormStyle.h"
+
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -19,6 +22,46 @@ void FilledButton::setFill(const QColor& background, const QColor& text)
     update();
 }
 
+namespace {
+
+constexpr int kCaptionFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+bool captionFits(const QFont& font, const QRect& area, const QString& caption)
+{
+    const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, area.width(), 1 << 20), kCaptionFlags, caption);
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+} // namespace
+
+FilledButton::Caption FilledButton::caption() const
+{
+    if (!filled_) {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        return {area, widgets::fittedFont(font(), area.size(), kCaptionFlags, text())};
+    }
+    // Inside the raised edge; a caption that needs it may reach closer to
+    // the edge before its font is set narrower.
+    const QRect inside = rect().adjusted(3, 2, -3, -2);
+    const QRect closer = rect().adjusted(2, 1, -2, -1);
+    for (const QRect& area : {inside, closer})
+        if (captionFits(font(), area, text()))
+            return {area, font()};
+    return {closer, widgets::fittedFont(font(), closer.size(), kCaptionFlags, text())};
+}
+
+QRect FilledButton::captionArea() const
+{
+    return caption().area;
+}
+
+QFont FilledButton::captionFont() const
+{
+    return caption().font;
+}
+
 void FilledButton::paintEvent(QPaintEvent*)
 {
     QStylePainter painter(this);
@@ -32,12 +75,14 @@ void FilledButton::paintEvent(QPaintEvent*)
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
 
-    QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const Caption drawn = this->caption();
+    QRect area = drawn.area;
     if (isDown())
         area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     painter.setPen(option.palette.color(QPalette::ButtonText));
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
+    painter.setFont(drawn.font);
+    painter.drawText(area, kCaptionFlags, caption);
     if (hasFocus())
         paintFocus(painter, option.palette.color(QPalette::ButtonText));
 }
@@ -59,7 +104,7 @@ void FilledButton::paintFocus(QPainter& painter, const QColor& colour)
     pen.setCosmetic(false);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+    painter.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
     painter.restore();
 }
 
@@ -92,12 +137,13 @@ void FilledButton::paintFilled(QPainter& painter)
         painter.drawLine(x1 - 1, y0 + 1, x1 - 1, y1 - 1);
     }
 
-    QRect area = r.adjusted(3, 2, -3, -2);
+    const Caption drawn = caption();
+    QRect area = drawn.area;
     if (down)
         area.translate(1, 1);
     painter.setPen(palette().color(QPalette::ButtonText));
-    painter.setFont(font());
-    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text());
+    painter.setFont(drawn.font);
+    painter.drawText(area, kCaptionFlags, text());
 
     if (hasFocus())
         paintFocus(painter, palette().color(QPalette::ButtonText));

@@ -16,12 +16,22 @@ public:
     void setFill(const QColor& background, const QColor& text);
     bool hasFill() const { return filled_; }
 
+    // Where the caption is drawn and in which font: the button's font, set
+    // narrower where the caption would not fit otherwise.
+    QRect captionArea() const;
+    QFont captionFont() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     // Enter and Return press the focused button, as Space does.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    struct Caption {
+        QRect area;
+        QFont font;
+    };
+    Caption caption() const;
     void paintFilled(QPainter& painter);
     // The focus mark: a dotted frame in the caption's colour inside the edge,
     // drawn whenever the button has the focus, whatever the style.

@@ -1,6 +1,8 @@
 #include "widgets/FormStyle.h"
 
 #include <QFont>
+#include <QFontMetrics>
+#include <QRect>
 
 namespace widgets {
 
@@ -57,6 +59,24 @@ QFont formFont(const char* family, double points, bool bold)
     QFont font(QString::fromUtf8(family ? family : "MS Sans Serif"));
     font.setPointSizeF(points > 0 ? points : 9.75);
     font.setBold(bold);
+    return font;
+}
+
+QFont fittedFont(QFont font, const QSize& area, int flags, const QString& text)
+{
+    const auto fits = [&](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        if (!(flags & Qt::TextWordWrap))
+            return metrics.horizontalAdvance(text) <= area.width() && metrics.height() <= area.height();
+        const QRect needed = metrics.boundingRect(QRect(QPoint(0, 0), QSize(area.width(), 1 << 20)), flags, text);
+        return needed.width() <= area.width() && needed.height() <= area.height();
+    };
+    for (int stretch = 100; stretch >= 70; stretch -= 2) {
+        font.setStretch(stretch);
+        if (fits(font))
+            return font;
+    }
+    font.setStretch(QFont::AnyStretch);
     return font;
 }
 

@@ -40,11 +40,16 @@ bool isWindowless(ControlKind kind)
 // stand in for the form fonts run a few pixels wider than the originals, so
 // where the text would not fit the label is widened to it rather than losing
 // its last word.
+// A label of several lines whose text would run past its last line is set
+// narrower instead.
 void fitOneLineLabel(QLabel* label)
 {
     const QFontMetrics metrics(label->font());
-    if (label->height() >= 2 * metrics.height())
+    if (label->height() >= 2 * metrics.height()) {
+        label->setFont(widgets::fittedFont(label->font(), label->contentsRect().size(),
+                                           int(label->alignment()) | Qt::TextWordWrap, label->text()));
         return;
+    }
     label->setWordWrap(false);
     const int needed = metrics.horizontalAdvance(label->text()) + 1;
     if (needed > label->width())
