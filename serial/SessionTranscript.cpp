@@ -44,46 +44,67 @@ SessionTranscript::Block SessionTranscript::Block::make(qsizetype capacity)
     return block;
 }
 
+SessionTranscript::Block SessionTranscript::takeBlock(qsizetype capacity)
+{
+    if (capacity == kBlockBytes && !spare_.empty()) {
+        Block block = std::move(spare_.back());
+        spare_.pop_back();
+        block.used = 0;
+        return block;
+    }
+    return Block::make(capacity);
+}
+
 void SessionTranscript::append(QByteArrayView line, Kind kind, qsizetype bytesFrom, qsizetype bytesSize)
 {
     if (size() >= kMaxEntries && blocks_.size() > 1)
         dropOldestBlock();
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size()) {
-        if (!spare_.empty() && line.size() <= kBlockBytes) {
-            blocks_.push_back(std::move(spare_.back()));
-            spare_.pop_back();
-        } else {
-            blocks_.push_back(Block::make(std::max(kBlockBytes, line.size())));
-        }
-    }
+    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size())
+        blocks_.push_back(takeBlock(std::max(kBlockBytes, line.size())));
     Block& block = blocks_.back();
     const auto offset = quint32(block.used);
     if (!line.isEmpty())
         std::memcpy(block.data.get() + block.used, line.data(), size_t(line.size()));
     block.used += line.size();
-    entries_.push_back({firstBlock_ + quint32(blocks_.size() - 1), offset, quint32(line.size()), quint32(bytesFrom),
-                        quint32(bytesSize), kind});
+
+    const quint64 slot = endEntry_ % kEntriesPerBlock;
+    if (slot == 0)
+        entryBlocks_.push_back(takeBlock(kBlockBytes));
+    const Entry e{firstBlock_ + quint32(blocks_.size() - 1), offset, quint32(line.size()), quint32(bytesFrom),
+                  quint32(bytesSize), kind};
+    std::memcpy(entryBlocks_.back().data.get() + slot * sizeof(Entry), &e, sizeof e);
+    ++endEntry_;
+}
+
+const SessionTranscript::Entry& SessionTranscript::entry(qsizetype i) const
+{
+    const quint64 g = firstEntry_ + quint64(i);
+    const Block& b = entryBlocks_[size_t(g / kEntriesPerBlock - firstEntryBlock_)];
+    return *reinterpret_cast<const Entry*>(b.data.get() + (g % kEntriesPerBlock) * sizeof(Entry));
 }
 
 void SessionTranscript::dropOldestBlock()
 {
-    const auto end = std::find_if(entries_.cbegin(), entries_.cend(),
-                                  [this](const Entry& e) { return e.block != firstBlock_; });
-    const qsizetype count = end - entries_.cbegin();
-    entries_.erase(entries_.cbegin(), end);
+    qsizetype count = 0;
+    while (count < size() && entry(count).block == firstBlock_)
+        ++count;
+    firstEntry_ += quint64(count);
     dropped_ += quint64(count);
+    while (!entryBlocks_.empty() && (firstEntryBlock_ + 1) * kEntriesPerBlock <= firstEntry_) {
+        spare_.push_back(std::move(entryBlocks_.front()));
+        entryBlocks_.pop_front();
+        ++firstEntryBlock_;
+    }
     Block freed = std::move(blocks_.front());
     blocks_.pop_front();
     ++firstBlock_;
-    if (freed.capacity == kBlockBytes) {
-        freed.used = 0;
+    if (freed.capacity == kBlockBytes)
         spare_.push_back(std::move(freed));
-    }
 }
 
 QByteArrayView SessionTranscript::line(qsizetype i) const
 {
-    const Entry& e = entries_[size_t(i)];
+    const Entry& e = entry(i);
     return QByteArrayView(blocks_[e.block - firstBlock_].data.get() + e.offset, e.size);
 }
 

@@ -24,11 +24,11 @@ public:
     // line, its shown bytes are `bytesSize` characters from `bytesFrom`.
     void append(QByteArrayView line, Kind kind, qsizetype bytesFrom = 0, qsizetype bytesSize = 0);
 
-    qsizetype size() const { return qsizetype(entries_.size()); }
+    qsizetype size() const { return qsizetype(endEntry_ - firstEntry_); }
     QByteArrayView line(qsizetype i) const;
-    Kind kind(qsizetype i) const { return entries_[size_t(i)].kind; }
-    qsizetype bytesFrom(qsizetype i) const { return entries_[size_t(i)].bytesFrom; }
-    qsizetype bytesSize(qsizetype i) const { return entries_[size_t(i)].bytesSize; }
+    Kind kind(qsizetype i) const { return entry(i).kind; }
+    qsizetype bytesFrom(qsizetype i) const { return entry(i).bytesFrom; }
+    qsizetype bytesSize(qsizetype i) const { return entry(i).bytesSize; }
     // How many lines went from the front so far.
     quint64 dropped() const { return dropped_; }
 
@@ -59,8 +59,17 @@ private:
         static Block make(qsizetype capacity);
     };
     void dropOldestBlock();
+    const Entry& entry(qsizetype i) const;
+    Block takeBlock(qsizetype capacity);
 
-    std::deque<Entry> entries_;
+    // The index of the lines, in blocks of kEntriesPerBlock entries: line i
+    // is entry firstEntry_ + i, counted from the first line ever added.
+    static constexpr quint64 kEntriesPerBlock = quint64(kBlockBytes) / sizeof(Entry);
+    std::deque<Block> entryBlocks_;
+    quint64 firstEntryBlock_ = 0;
+    quint64 firstEntry_ = 0;
+    quint64 endEntry_ = 0;
+
     std::deque<Block> blocks_;
     quint32 firstBlock_ = 0;
     std::vector<Block> spare_;
