@@ -28,9 +28,10 @@ void prepareApplication(QApplication& app)
     QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
     // Menus, message boxes and the dialog in a proportional sans, named
     // outright: fontconfig's "sans-serif" can resolve to a monospace face
-    // when few fonts are installed.
+    // when few fonts are installed. Liberation Sans first: the panels and
+    // the start picture use it already, so the menus load no face of their own.
     QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Arial")});
     font.setStyleHint(QFont::SansSerif);
     QApplication::setFont(font);
