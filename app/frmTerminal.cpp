@@ -203,6 +203,9 @@ void frmTerminal::buildTopStrip(QWidget* client)
 void frmTerminal::buildMenus()
 {
     QMenuBar* bar = menuBar();
+    // Menus in the application's font, as the system draws them, not in the
+    // form's Times New Roman.
+    bar->setFont(QApplication::font());
 
     // The service entry opens no list of its own: it warns, then shows the panel.
     QAction* mnuFile = bar->addAction(QStringLiteral("&Settaggio"));

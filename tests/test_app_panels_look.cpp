@@ -5,6 +5,7 @@
 #include "test_app_panels_fixture.h"
 
 #include "app/Startup.h"
+#include "app/frmTerminal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 namespace {
@@ -166,6 +168,13 @@ TEST(ApplicationFont, MenusAndBoxesUseAProportionalSans)
     EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("iiiiiiii")),
               metrics.horizontalAdvance(QStringLiteral("MMMMMMMM")))
         << info.family().toStdString();
+
+    // The menu bar takes the application's font, not the form's.
+    ScriptedPrompts prompts;
+    frmTerminal window(&prompts);
+    const QFontInfo bar(window.menuBar()->font());
+    EXPECT_EQ(bar.family().toStdString(), info.family().toStdString());
+    EXPECT_EQ(bar.pointSizeF(), info.pointSizeF());
 }
 
 // The start check says no, in one line, instead of letting Qt abort.
