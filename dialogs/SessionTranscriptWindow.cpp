@@ -35,6 +35,7 @@ SessionTranscriptWindow::SessionTranscriptWindow(const SessionTranscript* transc
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("transcriptSearch"));
     search_->setPlaceholderText(QStringLiteral("Cerca nel registro"));
+    search_->setAccessibleName(search_->placeholderText());
     search_->setClearButtonEnabled(true);
     bar->addWidget(search_, 1);
     auto* previous = new QPushButton(QStringLiteral("Precedente"), this);
@@ -61,6 +62,7 @@ SessionTranscriptWindow::SessionTranscriptWindow(const SessionTranscript* transc
     model_ = new TranscriptListModel(transcript_, this);
     view_ = new QListView(this);
     view_->setObjectName(QStringLiteral("transcriptView"));
+    view_->setAccessibleName(QStringLiteral("Righe della sessione"));
     view_->setModel(model_);
     view_->setUniformItemSizes(true);
     view_->setSelectionMode(QAbstractItemView::ExtendedSelection);

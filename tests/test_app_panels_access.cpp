@@ -8,6 +8,8 @@
 #include "app/Panels.h"
 #include "app/panels/CommandPanel.h"
 #include "app/frmTerminal.h"
+#include "dialogs/SessionTranscriptWindow.h"
+#include "serial/ReplugWatcher.h"
 #include "FakeDeviceList.h"
 #include "dialogs/DeviceChooser.h"
 #include "dialogs/ProfileSendDialog.h"
@@ -222,6 +224,8 @@ TEST_F(AccessTest, ThePaneIsReadableAsText)
         << text->text(0, text->characterCount()).toStdString();
 }
 
+// The change of name is what a screen reader is told (Qt sends it when an
+// assistive technology listens; none does in the offscreen tests).
 TEST_F(AccessTest, TheLampTellsItsStateAsText)
 {
     QWidget* lamp = find("imgNotConnected");
@@ -234,8 +238,27 @@ TEST_F(AccessTest, TheLampTellsItsStateAsText)
     EXPECT_EQ(lampText(), QStringLiteral("Porta aperta"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("imgConnected"))->text(QAccessible::Name),
               QStringLiteral("Porta aperta"));
+
+    // While the adapter is waited for, the lamp says what its tooltip says.
+    const QString waiting = QStringLiteral("In attesa dell'adattatore");
+    emit window->replugWatcher().statusChanged(waiting);
+    EXPECT_EQ(lampText(), lamp->toolTip());
+    EXPECT_TRUE(lampText().startsWith(waiting)) << lampText().toStdString();
+    emit window->replugWatcher().statusChanged(QString());
+    EXPECT_EQ(lampText(), QStringLiteral("Porta aperta"));
+
     window->TogglePort();
     EXPECT_EQ(lampText(), QStringLiteral("Porta chiusa"));
+}
+
+TEST_F(AccessTest, TheSessionTranscriptWindowNamesEveryInput)
+{
+    QWidget* transcript = window->showSessionTranscript();
+    ASSERT_NE(transcript, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(transcript));
+    const std::vector<Input> inputs = inputsOf(transcript);
+    EXPECT_FALSE(inputs.empty());
+    expectNamedOnce(inputs, "SessionTranscriptWindow");
 }
 
 TEST_F(AccessTest, TheDialogsListsAreNamedByTheirLabels)

@@ -7,6 +7,7 @@
 
 #include "app/Panels.h"
 #include "app/frmTerminal.h"
+#include "dialogs/SessionTranscriptWindow.h"
 #include "dialogs/DeviceChooser.h"
 #include "dialogs/ProfileSendDialog.h"
 #include "dialogs/ProfileSendProgress.h"
@@ -222,6 +223,15 @@ TEST_F(DenseScreenTest, PicturesAreDrawnAtTheScreensRatio)
     ASSERT_NE(card, nullptr);
     EXPECT_DOUBLE_EQ(card->pixmap().devicePixelRatio(), ratio);
     EXPECT_EQ(card->pixmap().size(), (QSizeF(card->size()) * ratio).toSize());
+}
+
+TEST_F(DenseScreenTest, TheSessionTranscriptShowsItsTextsWhole)
+{
+    QWidget* transcript = window->showSessionTranscript();
+    ASSERT_NE(transcript, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(transcript));
+    transcript->grab();
+    expectTextsFit(transcript);
 }
 
 TEST(DenseDialog, ThePortDialogShowsItsTextsWhole)
