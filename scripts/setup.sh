@@ -36,6 +36,13 @@ for arg in "$@"; do
     esac
 done
 
+# Each package once, in the order first named.
+unique=()
+for p in "${packages[@]}"; do
+    [[ " ${unique[*]} " == *" $p "* ]] || unique+=("$p")
+done
+packages=("${unique[@]}")
+
 if ! command -v dpkg-query >/dev/null || ! command -v apt-get >/dev/null; then
     echo "Questo script installa i pacchetti con apt-get (Debian 12); qui manca: installare a mano ${packages[*]}." >&2
     exit 1
@@ -43,7 +50,6 @@ fi
 
 missing=()
 for p in "${packages[@]}"; do
-    [[ " ${missing[*]} " == *" $p "* ]] && continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
