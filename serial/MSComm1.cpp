@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFile>
-#include <QFileInfo>
 #include <QSerialPort>
 
 #ifdef Q_OS_UNIX
@@ -19,7 +17,6 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -104,6 +101,32 @@ bool accessDenied(const QString& device)
 #endif
 }
 
+// What to do when the device refuses us: join the group that the file system
+// gives the device, when that group may use it.
+QString permissionAdvice(const QString& device)
+{
+#ifdef Q_OS_LINUX
+    struct stat st {};
+    if (::stat(QFile::encodeName(device).constData(), &st) != 0)
+        return {};
+    QString groupName = QString::number(st.st_gid);
+    if (const struct group* entry = ::getgrgid(st.st_gid))
+        groupName = QString::fromLocal8Bit(entry->gr_name);
+    if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
+        return QStringLiteral(" Il dispositivo appartiene al gruppo %1: per usarlo aggiungere l'utente al gruppo con "
+                              "\"sudo usermod -aG %1 $USER\", poi uscire dalla sessione e rientrare.")
+            .arg(groupName);
+    }
+    return QStringLiteral(" I permessi del dispositivo (%1, gruppo %2) non ne consentono l'uso agli altri utenti: "
+                          "chiedere all'amministratore di concederlo al gruppo %2, poi eseguire "
+                          "\"sudo usermod -aG %2 $USER\" e uscire dalla sessione e rientrare.")
+        .arg(QString::number(st.st_mode & 07777, 8), groupName);
+#else
+    Q_UNUSED(device);
+    return {};
+#endif
+}
+
 // Why the path cannot be a serial port (a regular file, a folder, a FIFO, a
 // device that is no terminal), or empty when it may be one.
 QString notASerialPort(const QString& device)
@@ -134,32 +157,6 @@ QString notASerialPort(const QString& device)
     Q_UNUSED(device);
 #endif
     return {};
-}
-
-// What to do when the device refuses us: join the group that the file system
-// gives the device, when that group may use it.
-QString permissionAdvice(const QString& device)
-{
-#ifdef Q_OS_LINUX
-    struct stat st {};
-    if (::stat(QFile::encodeName(device).constData(), &st) != 0)
-        return {};
-    QString groupName = QString::number(st.st_gid);
-    if (const struct group* entry = ::getgrgid(st.st_gid))
-        groupName = QString::fromLocal8Bit(entry->gr_name);
-    if ((st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP)) {
-        return QStringLiteral(" Il dispositivo appartiene al gruppo %1: per usarlo aggiungere l'utente al gruppo con "
-                              "\"sudo usermod -aG %1 $USER\", poi uscire dalla sessione e rientrare.")
-            .arg(groupName);
-    }
-    return QStringLiteral(" I permessi del dispositivo (%1, gruppo %2) non ne consentono l'uso agli altri utenti: "
-                          "chiedere all'amministratore di concederlo al gruppo %2, poi eseguire "
-                          "\"sudo usermod -aG %2 $USER\" e uscire dalla sessione e rientrare.")
-        .arg(QString::number(st.st_mode & 07777, 8), groupName);
-#else
-    Q_UNUSED(device);
-    return {};
-#endif
 }
 
 } // namespace
@@ -470,7 +467,6 @@ bool MSComm1::openPort()
                                      "\"Dispositivi...\" in CommPort > Settaggio.")
                           .arg(device));
     }
-
 
     const QString unsupported = settings_.unsupportedReason();
     if (!unsupported.isEmpty()) {
