@@ -8,14 +8,19 @@
 #include "serial/SessionTranscript.h"
 #include "serial/Windows1252.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -270,4 +275,43 @@ TEST(SessionLog, AFolderThatCannotBeMadeIsToldOnceAndTheTranscriptGoesOn)
     EXPECT_EQ(told.size(), 1);
     EXPECT_TRUE(log.transcript().find(u"PK####", 0) >= 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A file that may grow only a few kilobytes more stands for a disk that fills
+// during the session: the write fails as on a full disk.
+TEST(SessionLog, ADiskThatFillsIsToldOnceAndTheSessionGoesOnWithoutTheFile)
+{
+    QTemporaryDir dir;
+    FakeClock clock;
+    SessionLog log(clock.clock());
+    QSignalSpy told(&log, &SessionLog::unavailable);
+    ASSERT_TRUE(log.start(dir.path()));
+    log.flush();
+
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{rlim_t(QFileInfo(log.filePath()).size() + 4096), saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    for (int i = 0; i < 200; ++i)
+        log.commandDelivered("PK####", "K####");
+    log.flush();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(told.size() == 1 || told.wait(2000));
+    const QString text = told[0][0].toString();
+    EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dir.path()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("La console continua senza registro"))) << text.toStdString();
+    EXPECT_FALSE(log.writing());
+
+    // The session goes on: the transcript keeps recording, the file takes no
+    // more and nothing is told twice.
+    const qint64 sizeAfterFailure = QFileInfo(log.filePath()).size();
+    log.commandDelivered("PL####", "L####");
+    log.finish();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(log.transcript().find(u"PL####", 0) >= 0);
+    EXPECT_EQ(QFileInfo(log.filePath()).size(), sizeAfterFailure);
 }
