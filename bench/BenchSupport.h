@@ -34,6 +34,26 @@
 
 namespace bench {
 
+// Reply-like text: numbered lines of about 60 printable characters ending in
+// CR LF; every seventh line carries a typo followed by a backspace.
+inline std::string replyText(size_t bytes)
+{
+    std::string text;
+    text.reserve(bytes + 128);
+    for (unsigned line = 0; text.size() < bytes; ++line) {
+        char buf[128];
+        const int n = std::snprintf(buf, sizeof buf,
+                                    "%06u T+%02u.%uC U%03u%% P10%02u.%uhPa V%02u.%ukn D%03u R%03u.%umm%s",
+                                    line % 1000000u, line % 40u, line % 10u, line % 100u, line % 30u,
+                                    line % 10u, line % 60u, line % 10u, line % 360u, line % 200u,
+                                    line % 10u, line % 7u == 3 ? " Ox\bK" : " OK");
+        text.append(buf, size_t(n));
+        text += "\r\n";
+    }
+    text.resize(bytes);
+    return text;
+}
+
 // Offscreen unless a display is there. Must run before the QApplication.
 inline void chooseDisplay()
 {

@@ -35,26 +35,6 @@ constexpr double kCpuGoalMsPerMiB = 60.0;
 constexpr double kOneByteGoal = 100 * 5800.0; // bytes per second
 constexpr size_t kMiB = 1 << 20;
 
-// Reply-like text: numbered lines of about 60 printable characters ending in
-// CR LF; every seventh line carries a typo followed by a backspace.
-std::string replyText(size_t bytes)
-{
-    std::string text;
-    text.reserve(bytes + 128);
-    for (unsigned line = 0; text.size() < bytes; ++line) {
-        char buf[128];
-        const int n = std::snprintf(buf, sizeof buf,
-                                    "%06u T+%02u.%uC U%03u%% P10%02u.%uhPa V%02u.%ukn D%03u R%03u.%umm%s",
-                                    line % 1000000u, line % 40u, line % 10u, line % 100u, line % 30u,
-                                    line % 10u, line % 60u, line % 10u, line % 360u, line % 200u,
-                                    line % 10u, line % 7u == 3 ? " Ox\bK" : " OK");
-        text.append(buf, size_t(n));
-        text += "\r\n";
-    }
-    text.resize(bytes);
-    return text;
-}
-
 // Follows the response pane: the largest model length seen and whether the
 // current feed's marker has arrived.
 class PaneWatch : public QObject {
@@ -263,15 +243,15 @@ int main(int argc, char** argv)
     pty.setBlocking(true);
 
     PaneWatch watch(window);
-    const std::string mib = replyText(kMiB);
-    const std::string big = replyText(4 * kMiB);
+    const std::string mib = bench::replyText(kMiB);
+    const std::string big = bench::replyText(4 * kMiB);
 
     std::printf("bench_pane_throughput: platform %s, device %s, load average %s\n",
                 qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()),
                 bench::loadAverage().c_str());
 
     // Warm-up: caches, fonts, first layouts.
-    feed(window, watch, pty.master(), replyText(64 * 1024), 4096, 0);
+    feed(window, watch, pty.master(), bench::replyText(64 * 1024), 4096, 0);
     const long rssStart = bench::statusKb("VmRSS");
     std::vector<long> rssAfter;
     uint64_t fed = 0;

@@ -44,24 +44,6 @@ constexpr size_t kMiB = 1 << 20;
 constexpr double kCpuShareGoal = 1.25;
 constexpr double kWindowGoalMs = 100;
 
-std::string replyText(size_t bytes)
-{
-    std::string text;
-    text.reserve(bytes + 128);
-    for (unsigned line = 0; text.size() < bytes; ++line) {
-        char buf[128];
-        const int n = std::snprintf(buf, sizeof buf,
-                                    "%06u T+%02u.%uC U%03u%% P10%02u.%uhPa V%02u.%ukn D%03u R%03u.%umm%s",
-                                    line % 1000000u, line % 40u, line % 10u, line % 100u, line % 30u,
-                                    line % 10u, line % 60u, line % 10u, line % 360u, line % 200u,
-                                    line % 10u, line % 7u == 3 ? " Ox\bK" : " OK");
-        text.append(buf, size_t(n));
-        text += "\r\n";
-    }
-    text.resize(bytes);
-    return text;
-}
-
 // The controller: a process forked before the console is built (so that
 // the console's memory is not shared with it while it works). For each
 // number read from `commands` it writes `data` in 4 KiB writes, then the
@@ -124,7 +106,7 @@ double msSince(const QElapsedTimer& t)
 // file. Median of `rounds` rounds after one warm-up.
 void logAlone(int rounds, const QString& folder)
 {
-    const std::string text = replyText(kMiB);
+    const std::string text = bench::replyText(kMiB);
     QList<QString> pieces;
     for (size_t at = 0; at < text.size(); at += 4096)
         pieces.append(Windows1252::decode(QByteArray(text.data() + at, qsizetype(std::min<size_t>(4096, text.size() - at)))));
@@ -225,7 +207,7 @@ int main(int argc, char** argv)
     }
     if (child == 0) {
         ::close(pipeFds[1]);
-        controller(pty.master(), replyText(kMiB), pipeFds[0]);
+        controller(pty.master(), bench::replyText(kMiB), pipeFds[0]);
     }
     ::close(pipeFds[0]);
     const int commands = pipeFds[1];

@@ -2,51 +2,15 @@
 // save writes, and where.
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"
-#include "serial/Prompts.h"
 
-#include "support/ScriptedPrompts.h"
 #include "support/StoreEntries.h"
 
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
-#include <utility>
-#include <vector>
-
-namespace {
-
 using namespace store_entries;
-
-// What a fresh component says when it refuses a value.
-template <typename Refuse>
-QString refusal(Refuse refuse)
-{
-    MSComm1 comm;
-    EXPECT_FALSE(refuse(comm));
-    return comm.errorDescription();
-}
-
-struct Outcome {
-    QString settings = QStringLiteral("9600,n,8,1");
-    int commPort = 1;
-    int handshaking = 0;
-    bool echo = false;
-};
-
-struct RestoreCase {
-    const char* name;
-    Entries entries;
-    QString pending;
-    bool echoBefore;
-    Outcome expected;
-    // Empty: no box. Otherwise one warning box holding each of these texts.
-    QStringList warningHolds;
-};
-
-} // namespace
 
 TEST(PortSettingsSave, WritesTheFourKeysAsTheComponentReportsThem)
 {
