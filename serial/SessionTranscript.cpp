@@ -26,15 +26,19 @@ void SessionTranscript::Block::Free::operator()(char* p) const
     std::free(p);
 }
 
-SessionTranscript::Block SessionTranscript::Block::make(qsizetype capacity)
+SessionTranscript::Block SessionTranscript::Block::make(qsizetype capacity, bool largePages)
 {
     Block block;
     block.capacity = capacity;
     if (capacity == kBlockBytes) {
         block.data.reset(static_cast<char*>(std::aligned_alloc(size_t(kBlockBytes), size_t(kBlockBytes))));
-#ifdef MADV_HUGEPAGE
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+        // A short session fills a few small pages of its first block; large
+        // pages pay once the transcript grows.
         if (block.data)
-            ::madvise(block.data.get(), size_t(kBlockBytes), MADV_HUGEPAGE);
+            ::madvise(block.data.get(), size_t(kBlockBytes), largePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+#else
+        Q_UNUSED(largePages);
 #endif
     } else {
         block.data.reset(static_cast<char*>(std::malloc(size_t(capacity))));
@@ -44,7 +48,7 @@ SessionTranscript::Block SessionTranscript::Block::make(qsizetype capacity)
     return block;
 }
 
-SessionTranscript::Block SessionTranscript::takeBlock(qsizetype capacity)
+SessionTranscript::Block SessionTranscript::takeBlock(qsizetype capacity, bool first)
 {
     if (capacity == kBlockBytes && !spare_.empty()) {
         Block block = std::move(spare_.back());
@@ -52,7 +56,7 @@ SessionTranscript::Block SessionTranscript::takeBlock(qsizetype capacity)
         block.used = 0;
         return block;
     }
-    return Block::make(capacity);
+    return Block::make(capacity, !first);
 }
 
 void SessionTranscript::append(QByteArrayView line, Kind kind, qsizetype bytesFrom, qsizetype bytesSize)
@@ -60,7 +64,7 @@ void SessionTranscript::append(QByteArrayView line, Kind kind, qsizetype bytesFr
     if (size() >= kMaxEntries && blocks_.size() > 1)
         dropOldestBlock();
     if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size())
-        blocks_.push_back(takeBlock(std::max(kBlockBytes, line.size())));
+        blocks_.push_back(takeBlock(std::max(kBlockBytes, line.size()), firstBlock_ == 0 && blocks_.empty()));
     Block& block = blocks_.back();
     const auto offset = quint32(block.used);
     if (!line.isEmpty())
@@ -69,7 +73,7 @@ void SessionTranscript::append(QByteArrayView line, Kind kind, qsizetype bytesFr
 
     const quint64 slot = endEntry_ % kEntriesPerBlock;
     if (slot == 0)
-        entryBlocks_.push_back(takeBlock(kBlockBytes));
+        entryBlocks_.push_back(takeBlock(kBlockBytes, endEntry_ == 0));
     const Entry e{firstBlock_ + quint32(blocks_.size() - 1), offset, quint32(line.size()), quint32(bytesFrom),
                   quint32(bytesSize), kind};
     std::memcpy(entryBlocks_.back().data.get() + slot * sizeof(Entry), &e, sizeof e);

@@ -48,7 +48,8 @@ private:
     };
     // A block of line text: kBlockBytes (or one longer line), in large
     // pages where the system offers them, so that a growing transcript
-    // takes few page faults.
+    // takes few page faults. The first block of text and of the index stays
+    // in small pages: a short session costs only the pages it fills.
     struct Block {
         struct Free {
             void operator()(char* p) const;
@@ -56,11 +57,11 @@ private:
         std::unique_ptr<char, Free> data;
         qsizetype used = 0;
         qsizetype capacity = 0;
-        static Block make(qsizetype capacity);
+        static Block make(qsizetype capacity, bool largePages);
     };
     void dropOldestBlock();
     const Entry& entry(qsizetype i) const;
-    Block takeBlock(qsizetype capacity);
+    Block takeBlock(qsizetype capacity, bool first);
 
     // The index of the lines, in blocks of kEntriesPerBlock entries: line i
     // is entry firstEntry_ + i, counted from the first line ever added.
