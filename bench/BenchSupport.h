@@ -9,6 +9,8 @@
 #include "serial/Prompts.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QEventLoop>
@@ -215,6 +217,15 @@ inline long statusKb(const char* field)
     }
     std::fclose(f);
     return value;
+}
+
+// Runs the event loop for `ms` milliseconds.
+inline void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // The q-quantile (0..1) by nearest rank; 0 for no values.

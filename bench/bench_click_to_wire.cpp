@@ -103,14 +103,6 @@ bool spinUntil(Pred done, int timeoutMs)
     return true;
 }
 
-void settle(int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
 std::string printable(const std::string& bytes)
 {
     std::string shown;
@@ -138,7 +130,7 @@ void clickToWire(frmTerminal& window, MasterReader& reader, int clicks)
 {
     std::printf("\nClick to wire: Command29 (\"Leggi orologio interno\"), %d clicks\n", clicks);
     window.panels().ShowPanel(QStringLiteral("impostazioni"));
-    settle(100);
+    bench::settle(100);
     QAbstractButton* command29 = button(window, "Command29");
     if (!command29)
         return;
@@ -147,7 +139,7 @@ void clickToWire(frmTerminal& window, MasterReader& reader, int clicks)
     reader.clear();
     command29->click();
     spinUntil([&] { return reader.total() > 0; }, 2000);
-    settle(100);
+    bench::settle(100);
     std::string expected;
     for (const auto& c : reader.chunks())
         expected += c.bytes;
@@ -162,7 +154,7 @@ void clickToWire(frmTerminal& window, MasterReader& reader, int clicks)
     int wrong = 0;
     int lost = 0;
     for (int i = 0; i < clicks; ++i) {
-        settle(2);
+        bench::settle(2);
         reader.clear();
         const double t0 = bench::monotonicSeconds();
         command29->click();
@@ -193,7 +185,7 @@ void uploadPacing(frmTerminal& window, MasterReader& reader, int uploads)
 {
     std::printf("\nUpload pacing: Command105_1 (server settings upload), %d uploads, real pauses\n", uploads);
     window.panels().ShowPanel(QStringLiteral("internet"));
-    settle(100);
+    bench::settle(100);
     QAbstractButton* upload = button(window, "Command105_1");
     if (!upload)
         return;
@@ -202,12 +194,12 @@ void uploadPacing(frmTerminal& window, MasterReader& reader, int uploads)
     std::vector<double> all;
     std::vector<std::vector<double>> perGap(6);
     for (int run = 1; run <= uploads; ++run) {
-        settle(300);
+        bench::settle(300);
         reader.clear();
         const double t0 = bench::monotonicSeconds();
         upload->click(); // returns when the upload has ended
         const double clickEnd = bench::monotonicSeconds();
-        settle(500);
+        bench::settle(500);
         const auto chunks = reader.chunks();
 
         // Blocks are bursts separated by the pauses.
@@ -274,7 +266,7 @@ int main(int argc, char** argv)
     bench::BenchPrompts prompts(/*realPauses=*/true);
     frmTerminal window(&prompts);
     window.show();
-    settle(300);
+    bench::settle(300);
 
     window.TogglePort();
     if (!window.comm().PortOpen()) {
@@ -286,7 +278,7 @@ int main(int argc, char** argv)
                 bench::loadAverage().c_str());
 
     MasterReader reader(pty.master());
-    settle(100);
+    bench::settle(100);
     clickToWire(window, reader, clicks);
     uploadPacing(window, reader, uploads);
     std::printf("\n  boxes shown: %d, pauses: %d; load average at the end %s\n", prompts.boxes, prompts.pauses,

@@ -33,15 +33,6 @@ namespace {
 constexpr double kGoalMs = 200.0;
 constexpr int kPressEveryMs = 100;
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
-    return values[index];
-}
-
 // What one press writes, read off the master with the flood stopped.
 std::string pressBytes(QAbstractButton* button, int master)
 {
@@ -98,14 +89,11 @@ void floodRun(frmTerminal& window, QAbstractButton* press, int master, FloodKind
     flood.stop();
     const long rssAfter = bench::statusKb("VmRSS");
     // Let the pane take what is still waiting, then empty it for the next run.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    bench::settle(300);
 
-    const double median = percentile(latencies, 0.5);
-    const double p99 = percentile(latencies, 0.99);
-    const double worst = percentile(latencies, 1.0);
+    const double median = bench::quantile(latencies, 0.5);
+    const double p99 = bench::quantile(latencies, 0.99);
+    const double worst = bench::quantile(latencies, 1.0);
     std::printf("  %-26s %6zu %9.1f %9.1f %9.1f %8.1f MB %7lld %8ld %8ld  %s\n", floodName(kind), latencies.size(),
                 median, p99, worst, static_cast<double>(flood.bytesWritten()) / 1e6, static_cast<long long>(longest),
                 rssBefore, rssAfter, (median < kGoalMs && p99 < kGoalMs && wrong == 0) ? "ok" : "MISSED");

@@ -229,10 +229,7 @@ int main(int argc, char** argv)
     bench::BenchPrompts prompts;
     frmTerminal window(&prompts);
     window.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bench::settle(300);
 
     window.TogglePort();
     if (!window.comm().PortOpen()) {

@@ -221,10 +221,7 @@ int main(int argc, char** argv)
     frmTerminal logged(&prompts, nullptr, SessionLogOptions{true, logDir.path()});
     plain.show();
     logged.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 300)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bench::settle(300);
     if (!logged.sessionLog() || !logged.sessionLog()->writing()) {
         std::fprintf(stderr, "the console did not start its log in %s\n", qPrintable(logDir.path()));
         return 1;

@@ -24,8 +24,10 @@ for arg in "$@"; do
     esac
 done
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_command_builders fuzz_port_settings_store fuzz_serial_settings fuzz_terminal_model
-             fuzz_windows1252)
+    # Every target has its seed folder.
+    for seeds in tests/fuzz/corpus/*/; do
+        targets+=("$(basename "$seeds")")
+    done
 fi
 
 compiler=()

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -277,10 +279,7 @@ TEST(DevicesWindow, LampTellsOfTheWaitAndTurnsGreenWhenTheAdapterIsBack)
     auto first = std::make_unique<PtyPair>();
     ASSERT_TRUE(first->isValid());
     ASSERT_TRUE(QFile::link(first->slavePath(), link));
-    {
-        const auto store = PortSettingsStore::open();
-        store->setValue(QStringLiteral("Ports/Com1"), link);
-    }
+    store_entries::mapCom1(link, /*clearStoreFirst=*/false);
 
     ScriptedPrompts prompts;
     frmTerminal window(&prompts);

@@ -29,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,10 +57,7 @@ protected:
         const QString device = QString::fromLocal8Bit(sim_.readLine()).trimmed();
         ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/pts/"))) << device.toStdString();
 
-        const auto store = PortSettingsStore::open();
-        store->clear();
-        store->setValue(QStringLiteral("Ports/Com1"), device);
-        store->sync();
+        store_entries::mapCom1(device);
 
         window_ = std::make_unique<frmTerminal>(&prompts_);
         window_->show();

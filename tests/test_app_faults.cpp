@@ -22,6 +22,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,13 +36,7 @@
 
 namespace {
 
-void mapCom1(const QString& device)
-{
-    const auto store = PortSettingsStore::open();
-    store->clear();
-    store->setValue(QStringLiteral("Ports/Com1"), device);
-    store->sync();
-}
+using store_entries::mapCom1;
 
 // Resident memory of this process in KiB.
 qint64 residentKiB()

@@ -30,6 +30,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -130,10 +132,7 @@ protected:
     {
         // Port 1 leads to a pty: the lamp can be lit.
         ASSERT_TRUE(pty.isValid());
-        const auto store = PortSettingsStore::open();
-        store->clear();
-        store->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        store->sync();
+        store_entries::mapCom1(pty.slavePath());
         window = std::make_unique<frmTerminal>(&prompts);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));

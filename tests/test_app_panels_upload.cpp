@@ -4,6 +4,7 @@
 #include "serial/PortSettingsStore.h"
 
 #include "support/PtyPair.h"
+#include "support/StoreEntries.h"
 
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -23,9 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid());
-        const auto store = PortSettingsStore::open();
-        store->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        store->sync();
+        store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
         PanelsFixture::SetUp();
         ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
     }

@@ -7,6 +7,7 @@
 #include "dialogs/ProfileSendProgress.h"
 #include "serial/PortSettingsStore.h"
 #include "support/PtyPair.h"
+#include "support/StoreEntries.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -71,9 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
-        const auto store = PortSettingsStore::open();
-        store->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        store->sync();
+        store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
         ProfileFixture::SetUp();
         ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
     }

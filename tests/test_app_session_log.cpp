@@ -27,6 +27,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,10 +54,7 @@ protected:
     {
         ASSERT_TRUE(pty.isValid());
         ASSERT_TRUE(logs.isValid());
-        const auto store = PortSettingsStore::open();
-        store->clear();
-        store->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        store->sync();
+        store_entries::mapCom1(pty.slavePath());
     }
 
     void makeWindow(const QString& folder)

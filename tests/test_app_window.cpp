@@ -23,21 +23,17 @@
 #include <QSettings>
 #include <QTest>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
+using store_entries::mapCom1;
+
 std::unique_ptr<QSettings> store()
 {
     return PortSettingsStore::open();
-}
-
-void mapCom1(const QString& device)
-{
-    const auto s = store();
-    s->clear();
-    s->setValue(QStringLiteral("Ports/Com1"), device);
-    s->sync();
 }
 
 QLineEdit* text10(frmTerminal& w) { return w.findChild<QLineEdit*>(QStringLiteral("Text10")); }

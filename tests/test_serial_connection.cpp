@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "support/StoreEntries.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,9 +25,7 @@ protected:
         ASSERT_TRUE(pty.isValid());
         QObject::connect(&connection, &SerialConnection::received,
                          [this](const QString& text) { pane.append(text); });
-        const auto s = PortSettingsStore::open();
-        s->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-        s->sync();
+        store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
         connection.TogglePort();
         ASSERT_TRUE(comm.PortOpen());
         QObject::connect(&connection, &SerialConnection::portStateChanged, [this] { ++lampChanges; });
@@ -118,9 +118,7 @@ public:
 TEST(ConnectionBoxes, NeverStack)
 {
     PtyPair pty;
-    const auto s = PortSettingsStore::open();
-    s->setValue(QStringLiteral("Ports/Com1"), pty.slavePath());
-    s->sync();
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
     MSComm1 comm;
     NestingPrompts prompts;
     SerialConnection connection(comm, prompts);

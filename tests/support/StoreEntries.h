@@ -24,6 +24,17 @@ inline void replaceProperties(const Entries& entries)
     store->sync();
 }
 
+// Makes port 1 open `device`. Unless told to keep it, the store is cleared
+// first, so that nothing an earlier test stored is in force.
+inline void mapCom1(const QString& device, bool clearStoreFirst = true)
+{
+    const auto store = PortSettingsStore::open();
+    if (clearStoreFirst)
+        store->clear();
+    store->setValue(QStringLiteral("Ports/Com1"), device);
+    store->sync();
+}
+
 inline QString stored(const char* key)
 {
     return PortSettingsStore::open()->value(QStringLiteral("Properties/") + QLatin1String(key)).toString();

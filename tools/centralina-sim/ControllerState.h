@@ -33,7 +33,6 @@ public:
     std::string answer(const DecodedCommand& command, Clock::time_point now);
 
     std::size_t listSize(int list) const;   // list 1 to 4
-    std::size_t voiceUsers() const { return voiceUsers_.size(); }
     // The internal clock at `now`, as "HH:MM del DD/MM/YYYY".
     std::string clockText(Clock::time_point now) const;
 
