@@ -62,13 +62,11 @@ QStringList LogFolder::prune(const QString& folder, const QDateTime& now, int ma
 {
     QDir dir(folder);
     QFileInfoList logs;
+    // In name order, which is the order of their start.
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files, QDir::Name)) {
         if (isLogName(f.fileName()))
             logs.append(f);
     }
-    // Names sort by start time.
-    std::sort(logs.begin(), logs.end(),
-              [](const QFileInfo& a, const QFileInfo& b) { return a.fileName() < b.fileName(); });
 
     QStringList removed;
     const QDateTime oldest = now.addDays(-maxAgeDays);

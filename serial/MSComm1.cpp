@@ -1,6 +1,7 @@
 #include "serial/MSComm1.h"
 
 #include "serial/LineMonitor.h"
+#include "serial/LogLineFormat.h"
 #include "serial/PortDirectory.h"
 #include "serial/SystemDeviceList.h"
 #include "serial/TextExcerpt.h"
@@ -75,16 +76,6 @@ QSerialPort::FlowControl flowControlOf(int handshaking)
     case 2:
     case 3: return QSerialPort::HardwareControl;
     default: return QSerialPort::NoFlowControl;
-    }
-}
-
-QString flowName(int handshaking)
-{
-    switch (handshaking) {
-    case 1: return QStringLiteral("XON/XOFF");
-    case 2: return QStringLiteral("RTS/CTS");
-    case 3: return QStringLiteral("XON/XOFF con RTS/CTS");
-    default: return QStringLiteral("nessuno");
     }
 }
 
@@ -385,7 +376,7 @@ bool MSComm1::setHandshaking(int handshaking)
         applyFlow(flowInForce_, nullptr);
         return fail(portLabel(openDevice_)
                     + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
-                          .arg(flowName(handshaking), reason));
+                          .arg(LogLineFormat::flowName(handshaking), reason));
     }
     handshaking_ = handshaking;
     flowInForce_ = handshaking_;
@@ -491,7 +482,7 @@ bool MSComm1::openPort()
         port_->close();
         return fail(portLabel(device)
                     + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
-                          .arg(flowName(3), reason));
+                          .arg(LogLineFormat::flowName(3), reason));
     }
 
     openDevice_ = device;
@@ -524,7 +515,7 @@ QString MSComm1::openFailure(const QString& device) const
         break;
     case QSerialPort::UnsupportedOperationError:
         what = QStringLiteral("il dispositivo non accetta le impostazioni \"%1\" con controllo di flusso %2")
-                   .arg(settings_.toString(), flowName(handshaking_));
+                   .arg(settings_.toString(), LogLineFormat::flowName(handshaking_));
         break;
     default:
         what = QStringLiteral("apertura non riuscita");

@@ -40,16 +40,6 @@ DeviceName splitName(const QString& path)
 
 } // namespace
 
-QString PortDirectory::devicePath(int port)
-{
-    return devicePath(port, SystemDeviceList::instance());
-}
-
-QString PortDirectory::devicePath(int port, const DeviceList& list)
-{
-    return resolve(port, storedDevice(port), list).path;
-}
-
 QString PortDirectory::storedDevice(int port)
 {
     if (port < 1)
@@ -75,33 +65,29 @@ PortTarget PortDirectory::resolve(int port, const QString& storedName, const Dev
     }
 
 #ifdef Q_OS_WIN
-    Q_UNUSED(list);
     target.path = QStringLiteral("COM%1").arg(port);
     target.kind = PortTarget::Kind::Present;
-    target.listed = SystemDeviceList::instance().find(target.path, &target.device);
+    target.listed = list.find(target.path, &target.device);
 #else
-    const QStringList devices = systemDevices(list);
-    if (port <= devices.size()) {
-        target.path = devices[port - 1];
+    // One reading of the list gives both the order and the device.
+    const QList<SerialDevice> present = list.devices();
+    QStringList paths;
+    for (const SerialDevice& device : present)
+        paths.append(device.path);
+    paths = inPortOrder(paths);
+    if (port <= paths.size()) {
+        target.path = paths[port - 1];
         target.kind = PortTarget::Kind::Present;
-        target.listed = list.find(target.path, &target.device);
+        for (const SerialDevice& device : present) {
+            if (device.path == target.path) {
+                target.device = device;
+                target.listed = true;
+                break;
+            }
+        }
     }
 #endif
     return target;
-}
-
-QStringList PortDirectory::systemDevices()
-{
-    return systemDevices(SystemDeviceList::instance());
-}
-
-QStringList PortDirectory::systemDevices(const DeviceList& list)
-{
-    QStringList devices;
-    const QList<SerialDevice> present = list.devices();
-    for (const SerialDevice& device : present)
-        devices.append(device.path);
-    return inPortOrder(devices);
 }
 
 QStringList PortDirectory::inPortOrder(QStringList devices)

@@ -29,19 +29,11 @@ struct PortTarget {
 // numeric order), or "COM<N>" on Windows.
 class PortDirectory {
 public:
-    // The device port `port` opens, or an empty text when there is none.
-    static QString devicePath(int port);
-    static QString devicePath(int port, const DeviceList& list);
-
     // What `port` opens when it is tied to `storedName` (empty: untied).
     static PortTarget resolve(int port, const QString& storedName, const DeviceList& list);
 
     // The device the store ties `port` to, or an empty text.
     static QString storedDevice(int port);
-
-    // The system's serial devices (full paths) in port number order.
-    static QStringList systemDevices();
-    static QStringList systemDevices(const DeviceList& list);
 
     // The given device paths in port number order.
     static QStringList inPortOrder(QStringList devices);

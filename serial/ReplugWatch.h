@@ -54,7 +54,6 @@ public:
     State state() const { return state_; }
     End lastEnd() const { return end_; }
     const LostDevice& device() const { return device_; }
-    qint64 deadline() const { return deadline_; }
 
     // True for names the console never waits for.
     static bool isPseudoTerminal(const QString& path);

@@ -36,7 +36,6 @@ public:
     QString statusText() const { return status_; }
     // True while udev's events (rather than a look each second) tell of devices.
     bool usesUdev() const;
-    const ReplugWatch& watch() const { return watch_; }
     // Whether folder changes (inotify) wake the wait at once; on by default.
     // Off, only udev or the look each second tell (for measuring those).
     void setFolderEvents(bool on) { folderEvents_ = on; }

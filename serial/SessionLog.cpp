@@ -183,8 +183,6 @@ SessionLog::PortState SessionLog::portState() const
     state.commPort = comm_->CommPort();
     state.settings = comm_->Settings();
     state.handshaking = comm_->Handshaking();
-    // The device is looked up (which may read the system's device list)
-    // only when it is to be shown.
     return state;
 }
 
@@ -197,7 +195,7 @@ void SessionLog::portStateMaybeChanged()
     if (state == port_ || (!state.open && !port_.open))
         return;
     if (state.open && (!port_.open || state.commPort != port_.commPort))
-        state.device = comm_->devicePath();
+        state.device = comm_->openedPath();
     const PortState before = std::exchange(port_, state);
     flushPending();
     QByteArray& line = begin(now(), "");

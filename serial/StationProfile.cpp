@@ -1,5 +1,6 @@
 #include "serial/StationProfile.h"
 
+#include "serial/TextExcerpt.h"
 #include "serial/Windows1252.h"
 
 #include <QHash>
@@ -116,7 +117,7 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
         if (value != QLatin1String("0") && value != QLatin1String("1"))
             return QStringLiteral("il valore \"%1\" non è ammesso: una casella o un'opzione vale 1 (scelta) "
                                   "o 0 (non scelta)")
-                .arg(value);
+                .arg(textExcerpt(value));
         return {};
     }
     for (const QChar c : value) {
@@ -133,7 +134,7 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
     const int maxLength = field.maxLength > 0 ? field.maxLength : kComboMaxLength;
     if (value.size() > maxLength)
         return QStringLiteral("il testo \"%1\" ha %2 caratteri, ma il campo ne contiene al massimo %3")
-            .arg(value)
+            .arg(textExcerpt(value))
             .arg(value.size())
             .arg(maxLength);
     if (field.numberMax >= 0) {
@@ -142,7 +143,7 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
             digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
         if (!digits || value.toInt() > field.numberMax)
             return QStringLiteral("il valore \"%1\" non è ammesso: serve un numero intero da 0 a %2")
-                .arg(value)
+                .arg(textExcerpt(value))
                 .arg(field.numberMax);
     }
     return {};
@@ -222,7 +223,7 @@ StationProfile::ReadResult StationProfile::fromText(const QByteArray& bytes, con
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')) || line.size() < 3) {
                 syntax.append(where(n + 1, {}) + QStringLiteral(": intestazione di sezione non valida (\"%1\")")
-                                                     .arg(line.left(40)));
+                                                     .arg(textExcerpt(line)));
                 continue;
             }
             section = line.mid(1, line.size() - 2).trimmed();
@@ -231,7 +232,7 @@ StationProfile::ReadResult StationProfile::fromText(const QByteArray& bytes, con
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0) {
             syntax.append(where(n + 1, {})
-                          + QStringLiteral(": la riga non è nella forma chiave = valore (\"%1\")").arg(line.left(40)));
+                          + QStringLiteral(": la riga non è nella forma chiave = valore (\"%1\")").arg(textExcerpt(line)));
             continue;
         }
         Entry entry;
