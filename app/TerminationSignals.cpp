@@ -47,9 +47,8 @@ TerminationSignals::TerminationSignals(std::function<void()> releasePort, QObjec
     action.sa_handler = &TerminationSignals::onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    active_ = true;
     for (const int number : kSignals)
-        active_ = ::sigaction(number, &action, nullptr) == 0 && active_;
+        ::sigaction(number, &action, nullptr);
 }
 
 TerminationSignals::~TerminationSignals()
@@ -84,7 +83,6 @@ void TerminationSignals::readPipe()
         ++caughtCount_;
         if (releasePort_)
             releasePort_();
-        emit caught(byte);
         if (caughtCount_ > 1) {
             // Asked again while still ending: whatever holds the loop up is
             // not waited for any longer. The port is closed already.

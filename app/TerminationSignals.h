@@ -24,13 +24,6 @@ public:
     // Puts the default handling back.
     ~TerminationSignals() override;
 
-    // False when the pipe or a handler could not be set up.
-    bool isActive() const { return active_; }
-
-signals:
-    // After the port was released, before the windows close.
-    void caught(int signalNumber);
-
 private:
     static void onSignal(int signalNumber);
     void readPipe();
@@ -40,6 +33,5 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     QTimer* closer_ = nullptr;
     int readFd_ = -1;
-    bool active_ = false;
     int caughtCount_ = 0;
 };

@@ -63,13 +63,17 @@ W* place(W* widget, const Place& p)
     return widget;
 }
 
+// The lamps' own tooltip, in force whenever no adapter is awaited.
+const QString kLampTip = QStringLiteral("Toggles Port");
+
 QLabel* makeLamp(QWidget* frame, const char* name, const QColor& colour)
 {
     auto* lamp = place(new QLabel(frame), kLamp);
     lamp->setObjectName(QString::fromLatin1(name));
     lamp->setPixmap(LampIcon::draw(colour, lamp->devicePixelRatioF()));
     lamp->setScaledContents(true);
-    lamp->setToolTip(QStringLiteral("Toggles Port"));
+    lamp->setToolTip(kLampTip);
+    lamp->setAccessibleDescription(QStringLiteral("Connessione"));
     return lamp;
 }
 
@@ -128,7 +132,7 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     replug_->setReopenAllowed([this] { return !connection_->eventsHeld(); });
     connect(replug_, &ReplugWatcher::statusChanged, this, [this](const QString& text) {
         // While waiting for the adapter the lamp says so; then its own text again.
-        const QString tip = text.isEmpty() ? QStringLiteral("Toggles Port") : text;
+        const QString tip = text.isEmpty() ? kLampTip : text;
         imgConnected_->setToolTip(tip);
         imgNotConnected_->setToolTip(tip);
         describeLamp();
@@ -273,7 +277,6 @@ ResponsePane& frmTerminal::pane() const { return *pane_; }
 Panels& frmTerminal::panels() const { return *panels_; }
 SerialConnection& frmTerminal::connection() const { return *connection_; }
 ReplugWatcher& frmTerminal::replugWatcher() const { return *replug_; }
-ProfileActions& frmTerminal::profiles() const { return *profiles_; }
 
 void frmTerminal::TogglePort()
 {
@@ -297,11 +300,10 @@ void frmTerminal::describeLamp()
     // or while waiting for the adapter what its tooltip tells. A change of
     // name is announced to assistive technology.
     const QString tip = imgConnected_->toolTip();
-    const QString state = tip != QLatin1String("Toggles Port") ? tip
-                          : comm_->PortOpen()                  ? QStringLiteral("Porta aperta")
-                                                               : QStringLiteral("Porta chiusa");
+    const QString state = tip != kLampTip   ? tip
+                          : comm_->PortOpen() ? QStringLiteral("Porta aperta")
+                                              : QStringLiteral("Porta chiusa");
     for (QLabel* lamp : {imgConnected_, imgNotConnected_}) {
-        lamp->setAccessibleDescription(QStringLiteral("Connessione"));
         if (lamp->accessibleName() != state)
             lamp->setAccessibleName(state);
     }

@@ -49,7 +49,6 @@ public:
     // How a folder is opened (the desktop's file manager unless a test sets it).
     void setFolderOpener(std::function<bool(const QUrl&)> opener) { folderOpener_ = std::move(opener); }
     // The "&Profilo" menu's commands.
-    ProfileActions& profiles() const;
     bool Echo() const { return echo_; }
     void setEcho(bool echo) { echo_ = echo; }
     const std::string& OptionCode() const { return optionCode_; }

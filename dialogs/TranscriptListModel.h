@@ -17,7 +17,6 @@ public:
 
     // Shows the bytes of sent and received lines in hexadecimal.
     void setHex(bool hex);
-    bool hex() const { return hex_; }
     // The row's text as shown.
     QString text(int row) const;
     // Adds the rows the transcript gained; after the transcript dropped its

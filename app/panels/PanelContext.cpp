@@ -17,14 +17,6 @@ bool PanelContext::mayPress() const
     return !upload_.running();
 }
 
-void PanelContext::deliver(const commands::Command& command)
-{
-    if (!mayPress())
-        return;
-    record(command);
-    commands::deliver(sink_, command);
-}
-
 void PanelContext::deliver(const commands::Outcome& outcome)
 {
     if (!mayPress())
@@ -32,12 +24,6 @@ void PanelContext::deliver(const commands::Outcome& outcome)
     if (const auto* command = std::get_if<commands::Command>(&outcome))
         record(*command);
     commands::deliver(sink_, outcome);
-}
-
-void PanelContext::deliver(const std::optional<commands::Command>& command)
-{
-    if (command)
-        deliver(*command);
 }
 
 void PanelContext::deliver(const commands::OptionCommand& command)

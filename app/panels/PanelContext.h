@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <string>
 
 class ServerSettingsUpload;
@@ -21,16 +20,13 @@ public:
 
     // The window's OptionCode, as the builders read it.
     const std::string& optionCode() const { return optionCode_; }
-    ServerSettingsUpload& upload() const { return upload_; }
 
     // False while the server settings upload runs: a press then does nothing.
     bool mayPress() const;
 
     // The handler's delivery steps (send, then show the SMS text), only
     // while a press may be made.
-    void deliver(const commands::Command& command);
     void deliver(const commands::Outcome& outcome);
-    void deliver(const std::optional<commands::Command>& command);
     // Stores the new option code, then delivers.
     void deliver(const commands::OptionCommand& command);
     // Delivers what a panel command built; server settings start the upload.

@@ -46,9 +46,6 @@ public:
     // one message for the operator and whether it was loaded.
     bool loadFrom(const QString& fileName, QString* message);
 
-    // Who answers the file names and windows from now on (tests).
-    void setAsker(ProfileAsker* asker) { asker_ = asker; }
-
     PanelInputs& inputs() { return inputs_; }
     ProfileSender& sender() { return sender_; }
     // Panels marked as changed by the last load.
