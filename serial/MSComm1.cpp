@@ -1,5 +1,6 @@
 #include "serial/MSComm1.h"
 
+#include "serial/DeviceLock.h"
 #include "serial/LineMonitor.h"
 #include "serial/LogLineFormat.h"
 #include "serial/PortDirectory.h"
@@ -152,34 +153,10 @@ QString notASerialPort(const QString& device)
 
 } // namespace
 
-QString MSComm1::lockFilePath(const QString& device)
-{
-#ifdef Q_OS_UNIX
-    // Where and under which name QSerialPort locks a device: "LCK.." and the
-    // name below /dev with '/' turned into '_', in the first of these folders
-    // that is readable and either holds the file or is writable.
-    QString name = device;
-    if (name.startsWith(QLatin1String("/dev/")))
-        name.remove(0, 5);
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    const QString fileName = QStringLiteral("/LCK..") + name;
-    for (const char* folder : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp",
-                               "/var/tmp", "/var/lock/lockdev", "/run/lock"}) {
-        const QString dir = QString::fromLatin1(folder);
-        const QFileInfo info(dir);
-        if (info.isReadable() && (QFile::exists(dir + fileName) || info.isWritable()))
-            return dir + fileName;
-    }
-#else
-    Q_UNUSED(device);
-#endif
-    return {};
-}
-
 QString MSComm1::lockHolder(const QString& device)
 {
 #ifdef Q_OS_UNIX
-    QString path = lockFilePath(device);
+    QString path = DeviceLock::path(device);
     struct stat st {};
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return {};
@@ -191,29 +168,13 @@ QString MSComm1::lockHolder(const QString& device)
     if (const passwd* pw = ::getpwuid(st.st_uid))
         owner = QStringLiteral("utente %1").arg(QString::fromLocal8Bit(pw->pw_name));
 
-    // QLockFile writes the process number on the first line, UUCP locks
-    // write it alone (as text, or as a binary int in old programs).
-    qint64 pid = 0;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray head = file.read(64);
-        bool ok = false;
-        pid = head.split('\n').value(0).trimmed().toLongLong(&ok);
-        if (!ok && head.size() == 4) {
-            qint32 binary = 0;
-            std::memcpy(&binary, head.constData(), sizeof binary);
-            pid = binary;
-        } else if (!ok) {
-            pid = 0;
-        }
-    }
+    const qint64 pid = DeviceLock::ownerPid(path);
     if (pid <= 0) {
         return QStringLiteral("la porta è bloccata dal file di blocco %1 dell'%2, che non indica alcun processo; "
                               "può cancellarlo quell'utente o l'amministratore")
             .arg(path, owner);
     }
-    const bool running = ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
-    if (!running) {
+    if (!DeviceLock::processAlive(pid)) {
         return QStringLiteral("la porta è bloccata dal file di blocco %1 dell'%2, lasciato dal processo %3 "
                               "che non è più in esecuzione; può cancellarlo quell'utente o l'amministratore")
             .arg(path, owner)

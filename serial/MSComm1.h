@@ -97,10 +97,6 @@ public:
     // raises no portCommanded.
     bool reopen(const QString& path);
 
-    // The lock file QSerialPort keeps for `device` while it is open (empty
-    // where it keeps none).
-    static QString lockFilePath(const QString& device);
-
 signals:
     // Raised on the UI thread after a receive, a modem line change or a line error.
     void OnComm(int commEvent);

@@ -1,5 +1,7 @@
 #include "serial/SystemDeviceList.h"
 
+#include "serial/DeviceLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,8 +10,6 @@
 #include <QSerialPortInfo>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <csignal>
 #include <sys/types.h>
 #include <unistd.h>
 #endif
@@ -42,13 +42,6 @@ QString processName(qint64 pid)
     }
     return QStringLiteral("pid %1").arg(pid);
 }
-
-#ifdef Q_OS_UNIX
-bool processAlive(qint64 pid)
-{
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-#endif
 
 } // namespace
 
@@ -142,23 +135,10 @@ QHash<QString, QString> SystemDeviceList::holdersOf(const QStringList& paths)
             holders.insert(path, QStringLiteral("questa console"));
             continue;
         }
-        // Then the lock files other serial programs leave.
-        // The name below /dev, '/' made '_': LCK..ttyUSB0, LCK..pts_3.
-        QString lockName = it.key();
-        if (lockName.startsWith(QLatin1String("/dev/")))
-            lockName.remove(0, 5);
-        lockName = QStringLiteral("LCK..") + lockName.replace(QLatin1Char('/'), QLatin1Char('_'));
-        for (const char* folder : {"/run/lock", "/var/lock"}) {
-            QFile lock(QString::fromLatin1(folder) + QLatin1Char('/') + lockName);
-            if (!lock.open(QIODevice::ReadOnly))
-                continue;
-            bool ok = false;
-            const qint64 pid = QString::fromLatin1(lock.read(64)).split(QLatin1Char('\n')).value(0).trimmed().toLongLong(&ok);
-            if (ok && pid != self && processAlive(pid)) {
-                holders.insert(path, processName(pid));
-                break;
-            }
-        }
+        // Then the lock file another serial program left.
+        const qint64 pid = DeviceLock::ownerPid(DeviceLock::path(it.key()));
+        if (pid != self && DeviceLock::processAlive(pid))
+            holders.insert(path, processName(pid));
     }
 #else
     Q_UNUSED(paths);

@@ -7,6 +7,7 @@
 
 #include "app/Panels.h"
 #include "app/frmTerminal.h"
+#include "serial/DeviceLock.h"
 #include "serial/MSComm1.h"
 #include "serial/PortSettingsStore.h"
 #include "serial/TerminalModel.h"
@@ -59,7 +60,7 @@ TEST_P(EndedBySignal, ClosesThePortRemovesTheLockAndQuitsWithinTwoSeconds)
     PtyPair pty;
     ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
     mapCom1(pty.slavePath());
-    const QString lock = MSComm1::lockFilePath(pty.slavePath());
+    const QString lock = DeviceLock::path(pty.slavePath());
 
     // The child inherits this test's private settings folder.
     QProcess console;

@@ -1,6 +1,7 @@
 // The serial port component on a real pseudo-terminal: opening and closing,
 // the settings text, flow control on the device, bytes both ways, failures
 // and their descriptions, and a device that goes away while open.
+#include "serial/DeviceLock.h"
 #include "serial/LineMonitor.h"
 #include "serial/PortSettingsStore.h"
 #include "serial/MSComm1.h"
@@ -483,7 +484,7 @@ TEST(MSComm1Open, PathThatIsNoSerialPortIsNamedSo)
 class ForeignLock {
 public:
     ForeignLock(const QString& device, const QByteArray& contents)
-        : path_(MSComm1::lockFilePath(device))
+        : path_(DeviceLock::path(device))
     {
         QFile file(path_);
         if (!path_.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {

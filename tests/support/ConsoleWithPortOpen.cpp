@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "app/frmTerminal.h"
+#include "serial/DeviceLock.h"
 #include "serial/MSComm1.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ int main(int argc, char** argv)
         window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
         MSComm1& comm = window.comm();
         if (comm.PortOpen())
-            std::printf("open %s\n", qPrintable(MSComm1::lockFilePath(comm.devicePath())));
+            std::printf("open %s\n", qPrintable(DeviceLock::path(comm.devicePath())));
         else
             std::printf("failed %s\n", qPrintable(comm.errorDescription()));
         std::fflush(stdout);

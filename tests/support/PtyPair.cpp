@@ -1,6 +1,6 @@
 #include "PtyPair.h"
 
-#include "serial/MSComm1.h"
+#include "serial/DeviceLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -30,7 +30,7 @@ PtyPair::PtyPair()
             break;
         }
         const QString path = QString::fromLocal8Bit(name);
-        const QString lock = MSComm1::lockFilePath(path);
+        const QString lock = DeviceLock::path(path);
         if (!lock.isEmpty() && QFileInfo::exists(lock)) {
             failure_ = QStringLiteral("every pty tried has a lock file held elsewhere, the last %1").arg(lock);
             ::close(slave);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// The lock file QSerialPort keeps for a device while it has it open, as other
+// serial programs keep theirs: "LCK.." and the device's name below /dev, with
+// '/' made '_', in the first usable of the usual lock folders.
+class DeviceLock {
+public:
+    // Where the lock of `device` lies (empty where no lock is kept).
+    static QString path(const QString& device);
+    // The process number a lock file names: text on its first line, or a
+    // binary int as old programs write it; 0 for none or an unreadable file.
+    static qint64 ownerPid(const QString& lockPath);
+    // Whether process `pid` runs (one of another user's included).
+    static bool processAlive(qint64 pid);
+};
