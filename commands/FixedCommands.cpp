@@ -23,7 +23,7 @@ const std::vector<FixedCommand>& fixedCommands()
         {"Command29", "Leggi orologio interno", "PK####", "Solo da PC"},
         {"Command20", "Test livello segnale GSM", "P###S9", "Solo da Seriale PC"},
         {"Command31", "Attiva Radio VHF/LPD", "PV", "C##H9"},
-        {"Command26", "Azzera contatori", "P####5", "C###5"},
+        {"Command26", "Azzera contatori", "P####5", "C###5", true},
         // utenti
         {"Command9", "Visualizza N" DEGREE " utenti fonia", "P###F1", "Solo da PC"},
         {"Command10", "Visualizza N" DEGREE " utenti lista 1", "P###11", "Solo da PC"},
@@ -38,12 +38,12 @@ const std::vector<FixedCommand>& fixedCommands()
         // sdcard
         {"Command46", "Scarica dati da SDcard su server FTP", "P##1H3", "C#1H3"},
         {"Command87", "STOP Acquisizione Estrazione SDCARD", "PST", "SOLO DA PC   "},
-        {"Command86", "Formatta SDCARD Attenzione cancella dati", "P###X3", "C##X3"},
+        {"Command86", "Formatta SDCARD Attenzione cancella dati", "P###X3", "C##X3", true},
         // internet
         {"Command100", "TEST  Aggiorna pagina web", "PG", "G###########"},
         // setting
         {"Command56", "TEST RAM INTERNA", "P###Q9", "C##Q9"},
-        {"Command88", "Annulla Deviazioni numero sim card", "P###X9", "C##X9"},
+        {"Command88", "Annulla Deviazioni numero sim card", "P###X9", "C##X9", true},
     };
     return table;
 }

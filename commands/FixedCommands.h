@@ -15,6 +15,8 @@ struct FixedCommand {
     std::string_view caption;  // UTF-8
     std::string_view text;
     std::string_view sms;
+    // Erases or resets something on the controller.
+    bool erases = false;
 };
 
 // The nineteen single-command buttons.

@@ -126,7 +126,7 @@ std::variant<ServerUpload, Refusal> serverSettingsUpload(const ServerSettings& s
         {"PJ", 0},
         {"G1" + operatorDigit(settings.selected, false) + address + "Pa", 0},
         filledBlock("G2", settings.userName, 29),
-        filledBlock("G3", settings.password, 18),
+        filledBlock(kPasswordBlockHead.data(), settings.password, 18),
         filledBlock("G4", settings.siteUrl, 29),
         filledBlock("G5", settings.phpFile, 5),
         filledBlock("G6", settings.directory, 29),

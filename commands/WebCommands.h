@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -51,6 +52,14 @@ struct UploadBlock {
     int carriageReturns = 0;
     bool operator==(const UploadBlock&) const = default;
 };
+
+// The head of the one upload block that carries the FTP password: a block
+// that starts with it is never shown or recorded as it is.
+inline constexpr std::string_view kPasswordBlockHead = "G3";
+inline bool carriesPassword(const UploadBlock& block)
+{
+    return std::string_view(block.text).starts_with(kPasswordBlockHead);
+}
 
 // "PJ" and the blocks G1 to G6, in order, and the SMS text (ten spaces).
 struct ServerUpload {

@@ -11,17 +11,8 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 namespace {
-
-// The fixed commands that erase or reset something on the controller.
-constexpr std::array<std::string_view, 3> kErasingFixedCommands{
-    "Command26", // "Azzera contatori"
-    "Command86", // "Formatta SDCARD Attenzione cancella dati"
-    "Command88", // "Annulla Deviazioni numero sim card"
-};
 
 // The button's name without the index of its group: "Command87_0" -> "Command87".
 QString groupName(const QString& objectName)
@@ -135,10 +126,8 @@ void CommandPanel::addFixedCommands()
             const QString fixedName = QString::fromUtf8(fixed.button.data(), qsizetype(fixed.button.size()));
             if (fixedName != b->objectName() && fixedName != groupName(b->objectName()))
                 continue;
-            const bool erases = std::find(kErasingFixedCommands.begin(), kErasingFixedCommands.end(),
-                                          fixed.button) != kErasingFixedCommands.end();
             const commands::Command command{std::string(fixed.text), std::string(fixed.sms)};
-            addCommand(b, erases ? Effect::Erases : Effect::Keeps,
+            addCommand(b, fixed.erases ? Effect::Erases : Effect::Keeps,
                        [command] { return built(command); });
             break;
         }

@@ -67,12 +67,11 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
 
 QByteArray ServerSettingsUpload::shownBlock(const commands::UploadBlock& block)
 {
-    // "G3" and the password: the one block that holds it.
-    static constexpr std::string_view kPasswordBlock = "G3";
     QByteArray shown = QByteArray::fromStdString(block.text);
-    if (block.text.starts_with(kPasswordBlock))
-        shown = QByteArray(kPasswordBlock.data(), qsizetype(kPasswordBlock.size()))
-            + QByteArray(shown.size() - qsizetype(kPasswordBlock.size()), '*');
+    if (commands::carriesPassword(block)) {
+        const auto head = qsizetype(commands::kPasswordBlockHead.size());
+        shown = shown.left(head) + QByteArray(shown.size() - head, '*');
+    }
     return shown + QByteArray(block.carriageReturns, '\r');
 }
 

@@ -64,8 +64,10 @@ Preview preview(const PanelCommand& command)
                 QStringList blocks;
                 for (const commands::UploadBlock& block : std::get<commands::ServerUpload>(upload).blocks) {
                     // The password's block is never shown.
-                    if (block.text.rfind("G3", 0) == 0)
-                        blocks.append(QStringLiteral("G3 (password nascosta)"));
+                    if (commands::carriesPassword(block))
+                        blocks.append(QString::fromLatin1(commands::kPasswordBlockHead.data(),
+                                                          qsizetype(commands::kPasswordBlockHead.size()))
+                                      + QStringLiteral(" (password nascosta)"));
                     else
                         blocks.append(ProfileSender::readableBytes(block.text)
                                       + QStringLiteral(" +%1 CR").arg(block.carriageReturns));
