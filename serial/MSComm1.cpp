@@ -351,10 +351,17 @@ QString MSComm1::errorDescription() const
 
 QString MSComm1::devicePath() const
 {
+    return target().path;
+}
+
+PortTarget MSComm1::target() const
+{
+    // A device that came back under another name stands in for the stored
+    // one as long as the number and its tie stay as they were.
     const QString stored = PortDirectory::storedDevice(commPort_);
-    if (replacement_.port == commPort_ && replacement_.stored == stored && !replacement_.path.isEmpty())
-        return replacement_.path;
-    return PortDirectory::resolve(commPort_, stored, deviceList()).path;
+    const bool replaced =
+        replacement_.port == commPort_ && replacement_.stored == stored && !replacement_.path.isEmpty();
+    return PortDirectory::resolve(commPort_, replaced ? replacement_.path : stored, deviceList());
 }
 
 void MSComm1::setDeviceList(const DeviceList* list)
@@ -399,15 +406,7 @@ bool MSComm1::openPort()
     if (port_->isOpen())
         return true;
 
-    const DeviceList& list = deviceList();
-    const QString stored = PortDirectory::storedDevice(commPort_);
-    PortTarget target = PortDirectory::resolve(commPort_, stored, list);
-    if (replacement_.port == commPort_ && replacement_.stored == stored && !replacement_.path.isEmpty()) {
-        target.path = replacement_.path;
-        target.listed = list.find(target.path, &target.device);
-        target.kind = target.listed || QFileInfo::exists(target.path) ? PortTarget::Kind::Present
-                                                                       : PortTarget::Kind::Absent;
-    }
+    const PortTarget target = this->target();
     const QString device = target.path;
     if (target.kind == PortTarget::Kind::Nothing)
         return fail(portLabel() + QStringLiteral(": nessun dispositivo seriale corrisponde a questo numero di porta."));

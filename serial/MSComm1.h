@@ -12,6 +12,8 @@ class LineMonitor;
 class QSerialPort;
 class QTimer;
 
+struct PortTarget;
+
 // The console's serial port component: the members of the MSComm control that
 // the console uses, over QSerialPort. Every setter returns false on failure and
 // leaves an Italian description in errorDescription() that names the port and
@@ -111,6 +113,9 @@ private:
     // "Porta Com<N>", with the device in brackets when it is given.
     QString portLabel(const QString& device = QString()) const;
     bool openPort();
+    // What CommPort opens now: its tie, the device that replaced it, or the
+    // N-th device of the system.
+    PortTarget target() const;
     QString openFailure(const QString& device) const;
     // Who holds the lock file of `device` and whether that process still
     // runs, as the reason of a failed open; empty when there is no lock file.
