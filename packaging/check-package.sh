@@ -52,16 +52,10 @@ for file in usr/bin/zarno-console usr/bin/centralina-sim \
 done
 
 # 3. The unpacked console, wired to the unpacked simulator as Com1.
-"$root/usr/bin/centralina-sim" >"$work/sim.out" 2>"$work/sim.err" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/sim.out" ] && break
-    sleep 0.05
-done
-device=$(head -n 1 "$work/sim.out")
+source "$(dirname "$0")/../scripts/lib/simulator.sh"
+start_simulator "$root/usr/bin/centralina-sim" "$work"
+pids+=("$sim_pid")
 [ -n "$device" ] || fail "il simulatore estratto dal pacchetto non si è avviato: $(cat "$work/sim.err")"
-mkdir -p "$work/config/Zarno" "$work/data"
-printf '[Ports]\nCom1=%s\n' "$device" >"$work/config/Zarno/Zarno on line program.conf"
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
     "$root/usr/bin/zarno-console" >"$work/console.out" 2>&1 &
 console=$!

@@ -14,26 +14,17 @@ bash scripts/setup.sh --gui   # with qt6-wayland, for sessions with only WAYLAND
 bash scripts/build.sh --target zarno-console centralina-sim
 
 workdir=$(mktemp -d)
-sim_out="$workdir/sim.out"
 cleanup() {
     [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
     rm -rf "$workdir"
 }
 trap cleanup EXIT
 
-build/bin/centralina-sim >"$sim_out" &
-sim_pid=$!
-for _ in $(seq 100); do
-    [ -s "$sim_out" ] && break
-    sleep 0.05
-done
-device=$(head -n 1 "$sim_out")
+source scripts/lib/simulator.sh
+start_simulator build/bin/centralina-sim "$workdir"
 if [ -z "$device" ]; then
     echo "Il simulatore della centralina non si e' avviato." >&2
     exit 1
 fi
-
-mkdir -p "$workdir/config/Zarno"
-printf '[Ports]\nCom1=%s\n' "$device" >"$workdir/config/Zarno/Zarno on line program.conf"
 echo "Simulatore della centralina su $device (Com1). Per uscire chiudere la finestra della console (o Ctrl+C qui)."
 XDG_CONFIG_HOME="$workdir/config" XDG_DATA_HOME="$workdir/data" build/bin/zarno-console

@@ -44,16 +44,10 @@ done
 [ -s "$work/display" ] || fail "Xvfb non si è avviato ($(cat "$work/xvfb.log"))"
 export DISPLAY=":$(cat "$work/display")"
 
-"$bin/centralina-sim" >"$work/sim.out" &
-pids+=($!)
-for _ in $(seq 100); do
-    [ -s "$work/sim.out" ] && break
-    sleep 0.05
-done
-device=$(head -n 1 "$work/sim.out")
+source scripts/lib/simulator.sh
+start_simulator "$bin/centralina-sim" "$work"
+pids+=("$sim_pid")
 [ -n "$device" ] || fail "il simulatore della centralina non si è avviato"
-mkdir -p "$work/config/Zarno" "$work/data"
-printf '[Ports]\nCom1=%s\n' "$device" >"$work/config/Zarno/Zarno on line program.conf"
 
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" LC_ALL=C.UTF-8
 "$bin/zarno-console" 2>"$work/console.err" &
