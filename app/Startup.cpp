@@ -1,10 +1,13 @@
 #include "app/Startup.h"
 
+#include "app/ConsoleStyle.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QFont>
-#include <QStyleFactory>
+#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +19,26 @@
 #include <unistd.h>
 #endif
 
+void skipUnreachableSessionBus()
+{
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+        return;
+    // The library runs its own build's dbus-launch, then the one on PATH.
+    if (QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable()
+        || !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+#endif
+}
+
 void prepareApplication(QApplication& app)
 {
     // One style everywhere, so that the buttons' fill colours show as drawn.
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        app.setStyle(fusion);
+    app.setStyle(new ConsoleStyle);
     // The form fonts, by their metric-compatible free equivalents where the
     // originals are missing.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

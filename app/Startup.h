@@ -8,3 +8,12 @@ void prepareApplication(QApplication& app);
 
 // False, with a one-line message on stderr, when no display can be reached.
 bool displayAvailable();
+
+// Where no session bus can be found, tells the message bus library so
+// (DBUS_SESSION_BUS_ADDRESS=disabled:) before the application starts. Without
+// an address or the user's bus socket it would otherwise try to start the
+// dbus-launch program, and with that program missing the attempt can only
+// fail; the window's first text waits for it, because the accessibility
+// bridge looks for the bus then. Leaves everything as it is wherever a bus
+// could be found.
+void skipUnreachableSessionBus();

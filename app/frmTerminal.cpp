@@ -162,7 +162,9 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
         connect(log_, &SessionLog::unavailable, this, [this](const QString& text) { prompts_->warning(text); },
                 Qt::QueuedConnection);
         connect(qApp, &QCoreApplication::aboutToQuit, log_, &SessionLog::finish);
-        log_->start(logFolder_);
+        // The file is opened once the window runs: nothing in it is seen
+        // before, and the lines up to then wait in the transcript.
+        QMetaObject::invokeMethod(log_, [this] { log_->start(logFolder_); }, Qt::QueuedConnection);
     }
 }
 
@@ -197,8 +199,14 @@ void frmTerminal::buildTopStrip(QWidget* client)
     // reach into the strip's free space rather than lose its last word.
     label22->resize(std::max(label22->width(), label22->sizeHint().width()), label22->height());
 
-    text10_ = place(new QLineEdit(QStringLiteral("Testo per SMS"), toolBar_), kText10);
+    // A line edit lays its text out as soon as it exists, in the font it has
+    // then: it gets its own font before it joins the strip, whose font (the
+    // form's) nothing else needs before the window first shows.
+    text10_ = new QLineEdit;
     text10_->setFont(widgets::formFont("Times New Roman", 12, true));
+    text10_->setText(QStringLiteral("Testo per SMS"));
+    text10_->setParent(toolBar_);
+    place(text10_, kText10);
     label22->setBuddy(text10_);
     text10_->setAccessibleName(label22->text().trimmed());
     describeLamp();

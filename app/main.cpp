@@ -12,6 +12,7 @@ int main(int argc, char** argv)
 {
     if (!displayAvailable())
         return 1;
+    skipUnreachableSessionBus();
     QApplication app(argc, argv);
     prepareApplication(app);
     // The session log: --log-dir DIR writes it there, --no-log not at all.

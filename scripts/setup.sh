@@ -12,8 +12,9 @@
 # to run as root, and stops with status 1. apt's own output goes to a log file.
 set -euo pipefail
 
+# The fonts belong to the build: the start picture is drawn when it is built.
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-dev
-       libgtest-dev)
+       libgtest-dev fonts-dejavu-core fonts-liberation)
 # A proportional sans for menus, message boxes and the dialog (with only
 # fonts-liberation the default sans-serif is Liberation Mono), the metric
 # equivalents of the form fonts, and the platform plugin of Wayland sessions.

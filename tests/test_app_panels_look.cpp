@@ -4,16 +4,23 @@
 
 #include "test_app_panels_fixture.h"
 
+#include "app/ConsoleStyle.h"
 #include "app/Startup.h"
+#include "app/panels/Pictures.h"
 #include "app/frmTerminal.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QResource>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTemporaryDir>
 
 namespace {
@@ -206,6 +213,102 @@ TEST(DisplayCheck, RefusesSessionsWithoutAReachableDisplay)
 
     for (std::size_t i = 0; i < std::size(names); ++i)
         saved[i].second ? qputenv(names[i], saved[i].first) : qunsetenv(names[i]);
+}
+
+// The start picture shown at ratio 1 is the copy drawn when the program was
+// built; it must be the same picture the drawing code makes now.
+TEST(StartPicture, BuiltCopyIsTheDrawnPicture)
+{
+    const QResource copy(QString::fromLatin1(Pictures::kBuiltFrontPanel));
+    ASSERT_TRUE(copy.isValid());
+    EXPECT_EQ(copy.uncompressedSize(), QImage(Pictures::kFrontPanelSize, Pictures::kBuiltFrontPanelFormat).sizeInBytes());
+    const QImage built = Pictures::controllerFrontPanel(1.0).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = Pictures::drawControllerFrontPanel(1.0).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(built.size(), Pictures::kFrontPanelSize);
+    EXPECT_TRUE(built == drawn);
+    // Any other ratio is drawn at that ratio.
+    const QPixmap dense = Pictures::controllerFrontPanel(2.0);
+    EXPECT_EQ(dense.size(), Pictures::kFrontPanelSize * 2);
+    EXPECT_DOUBLE_EQ(dense.devicePixelRatio(), 2.0);
+}
+
+// The message bus library is told there is no session bus only where it could
+// find none: no address, no bus socket in the runtime folder, no dbus-launch.
+TEST(SessionBus, MarkedMissingOnlyWhereNoneCanBeFound)
+{
+    const char* names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"};
+    std::vector<std::pair<QByteArray, bool>> saved;
+    for (const char* name : names)
+        saved.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+
+    const QTemporaryDir runtime;
+    const QTemporaryDir withBus;
+    const QTemporaryDir emptyPath;
+    const QTemporaryDir launcherPath;
+    ASSERT_TRUE(runtime.isValid() && withBus.isValid() && emptyPath.isValid() && launcherPath.isValid());
+    QFile bus(withBus.filePath(QStringLiteral("bus")));
+    ASSERT_TRUE(bus.open(QIODevice::WriteOnly));
+    bus.close();
+    QFile launcher(launcherPath.filePath(QStringLiteral("dbus-launch")));
+    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\nexit 1\n");
+    launcher.close();
+    launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // The library's own dbus-launch, where the machine has one, can always be tried.
+    const bool systemLauncher = QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable();
+
+    struct Case {
+        const char* what;
+        const char* address;
+        QString runtimeFolder;
+        QString path;
+        const char* expected; // nullptr: left unset
+    };
+    const Case cases[] = {
+        {"address given", "unix:path=/nonexistent", runtime.path(), emptyPath.path(), "unix:path=/nonexistent"},
+        {"bus socket in the runtime folder", nullptr, withBus.path(), emptyPath.path(), nullptr},
+        {"dbus-launch on PATH", nullptr, runtime.path(), launcherPath.path(), nullptr},
+        {"nothing to find", nullptr, runtime.path(), emptyPath.path(), systemLauncher ? nullptr : "disabled:"},
+    };
+    for (const Case& c : cases) {
+        c.address ? qputenv("DBUS_SESSION_BUS_ADDRESS", c.address) : qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtimeFolder));
+        qputenv("PATH", QFile::encodeName(c.path));
+        skipUnreachableSessionBus();
+        if (c.expected)
+            EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.expected)) << c.what;
+        else
+            EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) << c.what;
+    }
+
+    for (std::size_t i = 0; i < std::size(names); ++i)
+        saved[i].second ? qputenv(names[i], saved[i].first) : qunsetenv(names[i]);
+}
+
+// The menu bar's overflow arrow is drawn, at both ratios; every other
+// standard icon is the style's own.
+TEST(ConsoleStyleIcons, OverflowArrowIsDrawnOthersAreFusions)
+{
+    ConsoleStyle style;
+    const QIcon arrow = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    ASSERT_FALSE(arrow.isNull());
+    EXPECT_EQ(arrow.availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+    const QImage image = arrow.pixmap(QSize(16, 16), 1.0).toImage();
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            inked += qAlpha(image.pixel(x, y)) > 128;
+    EXPECT_GT(inked, 10);
+    EXPECT_LT(inked, 16 * 16 / 2);
+
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    ASSERT_NE(fusion, nullptr);
+    for (const auto icon : {QStyle::SP_MessageBoxWarning, QStyle::SP_DialogOkButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
+        const QImage ours = style.standardIcon(icon).pixmap(QSize(16, 16), 1.0).toImage();
+        const QImage theirs = fusion->standardIcon(icon).pixmap(QSize(16, 16), 1.0).toImage();
+        EXPECT_TRUE(ours == theirs) << int(icon);
+    }
+    delete fusion;
 }
 
 } // namespace

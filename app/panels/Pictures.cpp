@@ -3,10 +3,14 @@
 #include "Version.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResource>
+
+#include <cstring>
 
 namespace {
 
@@ -58,6 +62,21 @@ void key(QPainter& p, const QRectF& rect, const QString& caption)
 } // namespace
 
 QPixmap Pictures::controllerFrontPanel(qreal devicePixelRatio)
+{
+    if (devicePixelRatio == 1.0) {
+        // The build's copy is the picture's bare pixels: copied, not decoded,
+        // in a small fraction of the time drawing it or reading an image file takes.
+        QImage built(kFrontPanelSize, kBuiltFrontPanelFormat);
+        const QByteArray pixels = QResource(QString::fromLatin1(kBuiltFrontPanel)).uncompressedData();
+        if (pixels.size() == built.sizeInBytes()) {
+            std::memcpy(built.bits(), pixels.constData(), size_t(pixels.size()));
+            return QPixmap::fromImage(std::move(built));
+        }
+    }
+    return drawControllerFrontPanel(devicePixelRatio);
+}
+
+QPixmap Pictures::drawControllerFrontPanel(qreal devicePixelRatio)
 {
     QPixmap pixmap = canvas(kFrontPanelSize, devicePixelRatio);
     pixmap.fill(QColor(60, 66, 74));
