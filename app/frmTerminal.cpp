@@ -119,10 +119,14 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
     label9->setFont(widgets::formFont("Times New Roman", 11.25, true));
 
-    pane_ = place(new ResponsePane(client), kTxtTerm);
+    // The pane, like the SMS line, lays its text out as soon as it exists:
+    // it too gets its font before it joins the window.
+    pane_ = new ResponsePane;
+    pane_->setFont(widgets::formFont("Times New Roman", 9.75, false));
+    pane_->setParent(client);
+    place(pane_, kTxtTerm);
     label9->setBuddy(pane_);
     pane_->setAccessibleName(label9->text());
-    pane_->setFont(widgets::formFont("Times New Roman", 9.75, false));
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     connection_ = new SerialConnection(*comm_, *prompts_, this);
@@ -201,7 +205,8 @@ void frmTerminal::buildTopStrip(QWidget* client)
 
     // A line edit lays its text out as soon as it exists, in the font it has
     // then: it gets its own font before it joins the strip, whose font (the
-    // form's) nothing else needs before the window first shows.
+    // form's) nothing needs before the window first shows. Loading a font
+    // is the costliest step of showing the window.
     text10_ = new QLineEdit;
     text10_->setFont(widgets::formFont("Times New Roman", 12, true));
     text10_->setText(QStringLiteral("Testo per SMS"));
