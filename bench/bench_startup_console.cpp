@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     mark("main");
     if (!displayAvailable())
         return 1;
+    skipUnreachableSessionBus();
     QApplication app(argc, argv);
     mark("application");
     prepareApplication(app);
