@@ -2,7 +2,7 @@
 // size, ending as soon as it has been shown. With the argument "label" the
 // window holds one line of text, so that the font system is loaded too. With
 // "stay" it is titled "Finestra vuota" and stays open until killed, as the
-// shared start-up yardstick (window_start.py) wants it.
+// shared start-up yardstick (window_start.py) wants it; "stay label" does both.
 
 #include "StartupProbe.h"
 
@@ -14,8 +14,12 @@
 
 int main(int argc, char** argv)
 {
-    const bool label = argc > 1 && std::strcmp(argv[1], "label") == 0;
-    const bool stay = argc > 1 && std::strcmp(argv[1], "stay") == 0;
+    bool label = false;
+    bool stay = false;
+    for (int i = 1; i < argc; ++i) {
+        label = label || std::strcmp(argv[i], "label") == 0;
+        stay = stay || std::strcmp(argv[i], "stay") == 0;
+    }
     QApplication app(argc, argv);
     QWidget window;
     window.resize(643, 394); // 9645 x 5910 twips
