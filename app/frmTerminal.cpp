@@ -63,6 +63,19 @@ W* place(W* widget, const Place& p)
     return widget;
 }
 
+// A control that lays its text out the moment it exists (a line edit, a text
+// pane), made with its own font: made inside `parent` it would first load the
+// parent's font, the form's, which nothing needs before the window shows, and
+// loading a font is the costliest step of showing the window.
+template <typename W>
+W* placeInFont(QWidget* parent, const QFont& font, const Place& p)
+{
+    auto* widget = new W;
+    widget->setFont(font);
+    widget->setParent(parent);
+    return place(widget, p);
+}
+
 // The lamps' own tooltip, in force whenever no adapter is awaited.
 const QString kLampTip = QStringLiteral("Toggles Port");
 
@@ -119,12 +132,7 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
     label9->setFont(widgets::formFont("Times New Roman", 11.25, true));
 
-    // The pane, like the SMS line, lays its text out as soon as it exists:
-    // it too gets its font before it joins the window.
-    pane_ = new ResponsePane;
-    pane_->setFont(widgets::formFont("Times New Roman", 9.75, false));
-    pane_->setParent(client);
-    place(pane_, kTxtTerm);
+    pane_ = placeInFont<ResponsePane>(client, widgets::formFont("Times New Roman", 9.75, false), kTxtTerm);
     label9->setBuddy(pane_);
     pane_->setAccessibleName(label9->text());
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -203,15 +211,8 @@ void frmTerminal::buildTopStrip(QWidget* client)
     // reach into the strip's free space rather than lose its last word.
     label22->resize(std::max(label22->width(), label22->sizeHint().width()), label22->height());
 
-    // A line edit lays its text out as soon as it exists, in the font it has
-    // then: it gets its own font before it joins the strip, whose font (the
-    // form's) nothing needs before the window first shows. Loading a font
-    // is the costliest step of showing the window.
-    text10_ = new QLineEdit;
-    text10_->setFont(widgets::formFont("Times New Roman", 12, true));
+    text10_ = placeInFont<QLineEdit>(toolBar_, widgets::formFont("Times New Roman", 12, true), kText10);
     text10_->setText(QStringLiteral("Testo per SMS"));
-    text10_->setParent(toolBar_);
-    place(text10_, kText10);
     label22->setBuddy(text10_);
     text10_->setAccessibleName(label22->text().trimmed());
     describeLamp();

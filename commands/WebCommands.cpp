@@ -28,10 +28,10 @@ std::string operatorDigit(Operator selected, bool windBizHasDigit)
 }
 
 // A server text followed by its CR fill up to `width`.
-UploadBlock filledBlock(const char* prefix, const std::string& field, int width)
+UploadBlock filledBlock(std::string_view prefix, const std::string& field, int width)
 {
     const int length = static_cast<int>(field.size());
-    return {prefix + field, length > width ? 0 : width + 1 - length};
+    return {std::string(prefix) + field, length > width ? 0 : width + 1 - length};
 }
 
 std::string ordinal(int n)
@@ -126,7 +126,7 @@ std::variant<ServerUpload, Refusal> serverSettingsUpload(const ServerSettings& s
         {"PJ", 0},
         {"G1" + operatorDigit(settings.selected, false) + address + "Pa", 0},
         filledBlock("G2", settings.userName, 29),
-        filledBlock(kPasswordBlockHead.data(), settings.password, 18),
+        filledBlock(kPasswordBlockHead, settings.password, 18),
         filledBlock("G4", settings.siteUrl, 29),
         filledBlock("G5", settings.phpFile, 5),
         filledBlock("G6", settings.directory, 29),

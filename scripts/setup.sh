@@ -12,20 +12,20 @@
 # to run as root, and stops with status 1. apt's own output goes to a log file.
 set -euo pipefail
 
-# The fonts belong to the build: the start picture is drawn when it is built.
+# The fonts belong to the build, since the start picture is drawn when it is
+# built, and so every other list has them too: a proportional sans for menus,
+# message boxes and the dialog (with only fonts-liberation the default
+# sans-serif is Liberation Mono), and the metric equivalents of the form fonts,
+# which the widget tests measure texts with.
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-dev
        libgtest-dev fonts-dejavu-core fonts-liberation)
-# A proportional sans for menus, message boxes and the dialog (with only
-# fonts-liberation the default sans-serif is Liberation Mono), the metric
-# equivalents of the form fonts, and the platform plugin of Wayland sessions.
-gui=(fonts-dejavu-core fonts-liberation qt6-wayland)
-# The widget tests measure texts, so they want the same fonts; clang and its
-# runtime for the fuzzers; dpkg-dev and file for the .deb (shlibdeps), and the
-# validators of the packaging check.
-test=(fonts-dejavu-core fonts-liberation clang libclang-rt-14-dev dpkg-dev file
-      lintian desktop-file-utils appstream)
+# The platform plugin of Wayland sessions.
+gui=(qt6-wayland)
+# clang and its runtime for the fuzzers; dpkg-dev and file for the .deb
+# (shlibdeps), and the validators of the packaging check.
+test=(clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream)
 # scripts/screenshots.sh: a virtual display, a hand on it and a camera.
-shots=(fonts-dejavu-core fonts-liberation xvfb xauth xdotool imagemagick)
+shots=(xvfb xauth xdotool imagemagick)
 
 packages=("${build[@]}")
 for arg in "$@"; do
