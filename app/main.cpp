@@ -1,3 +1,4 @@
+#include "app/FontListPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "app/frmTerminal.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     skipUnreachableSessionBus();
     QApplication app(argc, argv);
     prepareApplication(app);
+    // The font list is read on a second thread while the window is built.
+    const FontListPreload fontList;
     // The session log: --log-dir DIR writes it there, --no-log not at all.
     QString error;
     const auto log = SessionLogOptions::fromArguments(QCoreApplication::arguments(), &error);

@@ -4,6 +4,7 @@
 
 #include "StartupProbe.h"
 
+#include "app/FontListPreload.h"
 #include "app/Startup.h"
 #include "app/frmTerminal.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     mark("application");
     prepareApplication(app);
+    const FontListPreload fontList;
     mark("prepare");
     frmTerminal window;
     mark("window");

@@ -4,7 +4,6 @@
 #include "serial/SerialDevice.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -14,9 +13,20 @@ const QString kGroup = QStringLiteral("Ports");
 // "Com<N>" keys and their numbers; other keys are not ties of ours.
 int portOfKey(const QString& key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^Com([1-9][0-9]{0,4})$"));
-    const QRegularExpressionMatch match = pattern.match(key);
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    // "Com", then one to five digits, the first not a zero.
+    const QStringView prefix = u"Com";
+    if (!key.startsWith(prefix))
+        return 0;
+    const QStringView number = QStringView(key).sliced(prefix.size());
+    if (number.isEmpty() || number.size() > 5 || number.front() == u'0')
+        return 0;
+    int port = 0;
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        port = port * 10 + (c.unicode() - u'0');
+    }
+    return port;
 }
 
 // True when the stored `name` leads to the same device as `chosen`.

@@ -133,6 +133,20 @@ TEST(PortTiesStore, TiesAreStoredRestoredAndMovedOneDeviceOneNumber)
     EXPECT_EQ(PortDirectory::storedDevice(4), kById0);
 }
 
+// Only "Com<N>" keys with N from 1 to 99999 are ties; every other key of the
+// section is someone else's and is left alone.
+TEST(PortTiesStore, OnlyComKeysWithAPortNumberAreTies)
+{
+    clearStore();
+    {
+        const auto store = PortSettingsStore::open();
+        for (const char* key : {"Com1", "Com12", "Com99999", "Com0", "Com01", "Com100000", "com3", "COM4", "Com",
+                                "Com5x", "Com 6", "XCom7", "Com\u0667"})
+            store->setValue(QStringLiteral("Ports/") + QString::fromUtf8(key), QStringLiteral("/dev/ttyS9"));
+    }
+    EXPECT_EQ(PortTies::load().ties().keys(), (QList<int>{1, 12, 99999}));
+}
+
 // The wait for a lost device, on a fake clock and fake sightings.
 class ReplugWatchTest : public ::testing::Test {
 protected:

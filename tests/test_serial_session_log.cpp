@@ -143,6 +143,34 @@ TEST(LogFolder, NamesLogsByTheirStartAndPrunesOldestBeyondAgeThenSize)
               dir.filePath("2026-12-01_08-00-00_3.log"));
 }
 
+// Only names the console gives its logs count as logs: anything else in the
+// folder is never pruned.
+TEST(LogFolder, KnowsItsLogsByTheirNameAlone)
+{
+    const struct {
+        const char16_t* name;
+        bool log;
+    } cases[] = {
+        {u"2026-12-12_23-11-08.log", true},
+        {u"2026-12-12_23-11-08_2.log", true},
+        {u"2026-12-12_23-11-08_117.log", true},
+        {u"2026-12-12_23-11-08_.log", false},
+        {u"2026-12-12_23-11-08_x.log", false},
+        {u"2026-12-12_23-11-08-2.log", false},
+        {u"2026-12-12_23-11-08.LOG", false},
+        {u"2026-12-12_23-11-08.log.bak", false},
+        {u"copia 2026-12-12_23-11-08.log", false},
+        {u"2026-12-12 23-11-08.log", false},
+        {u"2026-12-12_23-11-8.log", false},
+        {u"2026-12-\u0661\u0662_23-11-08.log", false}, // digits, but not ASCII ones
+        {u"20261212_231108.log", false},
+        {u".log", false},
+        {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogFolder::isLogName(QString::fromUtf16(c.name)), c.log) << QString::fromUtf16(c.name).toStdString();
+}
+
 TEST(SessionLogOptions, ReadsTheCommandLine)
 {
     QString error;

@@ -10,8 +10,6 @@
 #include <QRadialGradient>
 #include <QResource>
 
-#include <cstring>
-
 namespace {
 
 // A pixmap of `size` logical pixels holding that many device pixels at the
@@ -64,13 +62,15 @@ void key(QPainter& p, const QRectF& rect, const QString& caption)
 QPixmap Pictures::controllerFrontPanel(qreal devicePixelRatio)
 {
     if (devicePixelRatio == 1.0) {
-        // The build's copy is the picture's bare pixels: copied, not decoded,
-        // in a small fraction of the time drawing it or reading an image file takes.
-        QImage built(kFrontPanelSize, kBuiltFrontPanelFormat);
-        const QByteArray pixels = QResource(QString::fromLatin1(kBuiltFrontPanel)).uncompressedData();
-        if (pixels.size() == built.sizeInBytes()) {
-            std::memcpy(built.bits(), pixels.constData(), size_t(pixels.size()));
-            return QPixmap::fromImage(std::move(built));
+        // The build's copy is the picture's bare pixels, stored uncompressed
+        // in the program: shown where they lie, neither decoded nor copied.
+        const QResource built(QString::fromLatin1(kBuiltFrontPanel));
+        const qsizetype bytesPerLine = kFrontPanelSize.width() * qsizetype(sizeof(QRgb));
+        if (built.compressionAlgorithm() == QResource::NoCompression
+            && built.size() == bytesPerLine * kFrontPanelSize.height()) {
+            const QImage pixels(built.data(), kFrontPanelSize.width(), kFrontPanelSize.height(), bytesPerLine,
+                                kBuiltFrontPanelFormat);
+            return QPixmap::fromImage(pixels, Qt::NoFormatConversion);
         }
     }
     return drawControllerFrontPanel(devicePixelRatio);
