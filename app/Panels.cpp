@@ -200,5 +200,16 @@ void Panels::makeSelectorButtons(QWidget* window)
         if (lastSelector_)
             QWidget::setTabOrder(lastSelector_, button);
         lastSelector_ = button;
+        selectors_.append(button);
+    }
+}
+
+void Panels::placeSelectorsAfter(QWidget* previous)
+{
+    for (const QPointer<QWidget>& selector : std::as_const(selectors_)) {
+        if (!selector)
+            continue;
+        QWidget::setTabOrder(previous, selector);
+        previous = selector;
     }
 }

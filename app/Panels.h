@@ -42,6 +42,10 @@ public:
     // The last of the selector buttons in Tab order: the shown panel's
     // controls follow it.
     QWidget* lastSelector() const { return lastSelector_; }
+    // Puts the selector buttons, in their order, right after `previous` in
+    // Tab order: for controls of the window made after the buttons that Tab
+    // reaches before them.
+    void placeSelectorsAfter(QWidget* previous);
 
     // Every command panel in layout order, each built now if not yet built
     // (hidden): their command() registries list every command button.
@@ -58,6 +62,7 @@ private:
 
     QWidget* window_;
     QWidget* lastSelector_ = nullptr;
+    QList<QPointer<QWidget>> selectors_;
 
     std::unique_ptr<ServerSettingsUpload> upload_;
     std::unique_ptr<PanelContext> context_;

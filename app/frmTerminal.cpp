@@ -127,6 +127,14 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     // tells of it opens, so that waiting starts at once.
     replug_ = new ReplugWatcher(*comm_, comm_->deviceList(), this);
 
+    // What measures no text comes first: the first text measured waits for
+    // the list of the system's fonts, which a second thread fills meanwhile
+    // (see FontListPreload).
+    connection_ = new SerialConnection(*comm_, *prompts_, this);
+    panels_ = new Panels(client, *this, optionCode_, *prompts_, *connection_, this);
+    panels_->setSessionLog(log_);
+    buildMenus();
+
     buildTopStrip(client);
 
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
@@ -137,7 +145,16 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     pane_->setAccessibleName(label9->text());
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    connection_ = new SerialConnection(*comm_, *prompts_, this);
+    // The form's order all the same: the strip, the pane's caption and the
+    // pane under the panels and the selector buttons, and in that order for
+    // assistive technology; Tab goes the strip, the selector buttons, the
+    // shown panel, the pane.
+    pane_->lower();
+    label9->lower();
+    toolBar_->lower();
+    panels_->placeSelectorsAfter(text10_);
+    QWidget::setTabOrder(panels_->lastSelector(), pane_);
+
     connect(connection_, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
     connect(replug_, &ReplugWatcher::reopened, this, &frmTerminal::RefreshPortIndicator);
     // A paced upload that lost its port ends before the port comes back.
@@ -156,12 +173,6 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
         connect(pane_, &ResponsePane::characterTyped, log_, &SessionLog::keyTyped);
     }
 
-    panels_ = new Panels(client, *this, optionCode_, *prompts_, *connection_, this);
-    // Tab order: the strip, the selector buttons, the shown panel, the pane.
-    QWidget::setTabOrder(panels_->lastSelector(), pane_);
-    panels_->setSessionLog(log_);
-
-    buildMenus();
     resize(area.width(), area.height() + menuBar()->sizeHint().height());
 
     Load();
