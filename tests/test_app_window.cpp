@@ -5,6 +5,7 @@
 #include "ScriptedPrompts.h"
 #include "test_app_presses.h"
 
+#include "app/FontListPreload.h"
 #include "app/Panels.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +43,21 @@ QLineEdit* text10(frmTerminal& w) { return w.findChild<QLineEdit*>(QStringLitera
 QAction* action(frmTerminal& w, const char* name)
 {
     return w.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+// First in this program, so that the font list is still unread: the window is
+// built while a second thread reads it, as main() builds it, and its text
+// comes out in the form's faces all the same.
+TEST(FontListPreload, WindowBuiltWhileTheFontListIsReadShowsItsTextInTheFormFaces)
+{
+    const FontListPreload fontList;
+    EXPECT_TRUE(fontList.started());
+    ScriptedPrompts prompts;
+    frmTerminal window(&prompts);
+    const QFontInfo sms(text10(window)->font());
+    EXPECT_EQ(sms.family(), QStringLiteral("Liberation Serif"));
+    EXPECT_TRUE(sms.bold());
+    EXPECT_EQ(QFontInfo(window.pane().font()).family(), QStringLiteral("Liberation Serif"));
 }
 
 class WindowTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // once the window shows: a separate process for the tests that end the
 // console by a signal. Writes "open <lock file>" or "failed <description>"
 // on stdout after the press, and "quit" when the application is about to quit.
+#include "app/FontListPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "app/frmTerminal.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     prepareApplication(app);
+    const FontListPreload fontList;
     frmTerminal window;
     const TerminationSignals endOnSignal([&window] { window.comm().setPortOpen(false); });
     window.show();
