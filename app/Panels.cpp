@@ -102,7 +102,7 @@ QWidget* Panels::build(int index)
     }
     // Tab reaches the shown panel's controls right after the selector
     // buttons (hidden panels are passed over).
-    QWidget* previous = lastSelector_;
+    QWidget* previous = lastSelector();
     for (QWidget* stop : commandPanel->tabStops()) {
         QWidget::setTabOrder(previous, stop);
         previous = stop;
@@ -196,10 +196,8 @@ void Panels::makeSelectorButtons(QWidget* window)
         const QString shows = QString::fromUtf8(selector.shows);
         connect(button, &QAbstractButton::clicked, this, [this, shows] { ShowPanel(shows); });
         button->show();
-        // Tab order: the two rows from left to right.
-        if (lastSelector_)
-            QWidget::setTabOrder(lastSelector_, button);
-        lastSelector_ = button;
+        // Made, and so reached by Tab, in the table's order: the two rows
+        // from left to right.
         selectors_.append(button);
     }
 }

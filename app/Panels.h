@@ -41,7 +41,7 @@ public:
 
     // The last of the selector buttons in Tab order: the shown panel's
     // controls follow it.
-    QWidget* lastSelector() const { return lastSelector_; }
+    QWidget* lastSelector() const { return selectors_.isEmpty() ? nullptr : selectors_.last().data(); }
     // Puts the selector buttons, in their order, right after `previous` in
     // Tab order: for controls of the window made after the buttons that Tab
     // reaches before them.
@@ -61,7 +61,6 @@ private:
     CommandPanel* commandPanel(const QString& name);
 
     QWidget* window_;
-    QWidget* lastSelector_ = nullptr;
     QList<QPointer<QWidget>> selectors_;
 
     std::unique_ptr<ServerSettingsUpload> upload_;
