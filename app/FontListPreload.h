@@ -2,12 +2,20 @@
 
 #include <thread>
 
-// Fills Qt's list of the system's fonts on a second thread while the main
-// window is being built. Reading the font configuration and listing the fonts
-// is the longest single step before the window can show, and nothing on the
-// main thread needs it until the first text is measured; Qt's font database
-// is locked meanwhile, so that measurement simply waits for the rest.
-// Made after the application, before the window; joins the thread when it goes.
+// Fills Qt's list of the system's fonts on a second thread while the
+// application finishes setting up and the main window is being built.
+// Reading the font configuration and listing the fonts is the longest single
+// step before the window can show, and nothing on the main thread needs it
+// until the first text is measured; Qt's font database is locked meanwhile,
+// so that measurement simply waits for the rest.
+//
+// The reading can start inside the application's constructor, as soon as the
+// application has its platform (the display connection and the platform's
+// font database): in the program's main file,
+//     Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+// and a FontListPreload made right after the application. That object takes
+// over the thread (or starts it, where the startup function was not
+// registered) and joins it when it goes, before the application does.
 class FontListPreload
 {
 public:
@@ -24,3 +32,7 @@ public:
 private:
     std::thread thread_;
 };
+
+// For Q_COREAPP_STARTUP_FUNCTION: starts the thread from within the
+// application's constructor, once the platform is there.
+void readFontListEarly();

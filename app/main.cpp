@@ -9,15 +9,19 @@
 
 #include <cstdio>
 
+// The font list is read on a second thread from within the application's
+// constructor, as soon as the display is connected.
+Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+
 int main(int argc, char** argv)
 {
     if (!displayAvailable())
         return 1;
     skipUnreachableSessionBus();
     QApplication app(argc, argv);
-    prepareApplication(app);
-    // The font list is read on a second thread while the window is built.
+    // Joins the thread reading the font list before the application goes.
     const FontListPreload fontList;
+    prepareApplication(app);
     // The session log: --log-dir DIR writes it there, --no-log not at all.
     QString error;
     const auto log = SessionLogOptions::fromArguments(QCoreApplication::arguments(), &error);

@@ -19,6 +19,10 @@ void mark(const char* step)
 
 } // namespace
 
+// The font list is read on a second thread from within the application's
+// constructor, as soon as the display is connected.
+Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+
 int main(int argc, char** argv)
 {
     mark("main");
@@ -27,8 +31,8 @@ int main(int argc, char** argv)
     skipUnreachableSessionBus();
     QApplication app(argc, argv);
     mark("application");
-    prepareApplication(app);
     const FontListPreload fontList;
+    prepareApplication(app);
     mark("prepare");
     frmTerminal window;
     mark("window");

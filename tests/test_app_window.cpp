@@ -60,6 +60,21 @@ TEST(FontListPreload, WindowBuiltWhileTheFontListIsReadShowsItsTextInTheFormFace
     EXPECT_EQ(QFontInfo(window.pane().font()).family(), QStringLiteral("Liberation Serif"));
 }
 
+// main() starts the reading from within the application's constructor; the
+// object made after the application takes that thread over and joins it, and
+// a later one, with no thread waiting, starts its own.
+TEST(FontListPreload, TakesOverTheThreadStartedWithTheApplication)
+{
+    readFontListEarly();
+    readFontListEarly(); // a second call starts no second thread
+    {
+        const FontListPreload fontList;
+        EXPECT_TRUE(fontList.started());
+    }
+    const FontListPreload later;
+    EXPECT_TRUE(later.started());
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override

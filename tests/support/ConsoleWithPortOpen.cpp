@@ -15,11 +15,15 @@
 
 #include <cstdio>
 
+// The font list is read on a second thread from within the application's
+// constructor, as soon as the display is connected.
+Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    prepareApplication(app);
     const FontListPreload fontList;
+    prepareApplication(app);
     frmTerminal window;
     const TerminationSignals endOnSignal([&window] { window.comm().setPortOpen(false); });
     window.show();
