@@ -6,7 +6,7 @@
 // arrow: Fusion reads that from an image file, and reading an image file
 // whose format is not named makes Qt load every image format plug-in to
 // recognise it. The menu bar is built before the window first shows, so the
-// arrow is drawn instead.
+// arrow is drawn instead, and only once it is shown (OverflowArrowEngine).
 class ConsoleStyle : public QProxyStyle {
 public:
     ConsoleStyle();

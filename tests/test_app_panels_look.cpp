@@ -311,4 +311,33 @@ TEST(ConsoleStyleIcons, OverflowArrowIsDrawnOthersAreFusions)
     delete fusion;
 }
 
+// The arrow is drawn when asked for, sharp at ratio 2 and greyed when
+// disabled, as the style greys any icon.
+TEST(ConsoleStyleIcons, OverflowArrowIsDrawnAtTheRatioAndModeAskedFor)
+{
+    ConsoleStyle style;
+    const QIcon arrow = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    const auto inked = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += qAlpha(image.pixel(x, y)) > 128;
+        return count;
+    };
+    const QPixmap single = arrow.pixmap(QSize(16, 16), 1.0);
+    const QPixmap doubled = arrow.pixmap(QSize(16, 16), 2.0);
+    EXPECT_EQ(doubled.size(), QSize(32, 32));
+    EXPECT_EQ(doubled.devicePixelRatio(), 2.0);
+    const int atOne = inked(single.toImage());
+    const int atTwo = inked(doubled.toImage());
+    EXPECT_GT(atTwo, 3 * atOne);
+    EXPECT_LT(atTwo, 5 * atOne);
+
+    const QImage normal = single.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled =
+        arrow.pixmap(QSize(16, 16), 1.0, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(disabled.size(), normal.size());
+    EXPECT_FALSE(disabled == normal);
+}
+
 } // namespace
