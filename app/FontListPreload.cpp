@@ -1,6 +1,7 @@
 #include "app/FontListPreload.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 #include <system_error>
@@ -19,8 +20,8 @@ std::thread startReading()
     }
 }
 
-// The thread readFontListEarly() began, until a FontListPreload takes it over. Should
-// none ever do, it is joined when the program ends.
+// The thread readFontListEarly() began, until a FontListPreload takes it
+// over. Should none ever do, it is joined when the program ends.
 struct StartedEarly {
     std::thread thread;
     ~StartedEarly()
@@ -40,6 +41,9 @@ StartedEarly& startedEarly()
 
 void readFontListEarly()
 {
+    // Only an application with a display has a font list to read.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
     std::thread& early = startedEarly().thread;
     if (!early.joinable())
         early = startReading();
