@@ -1,8 +1,8 @@
 #include "app/PortSettingsRestore.h"
 
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/Prompts.h"
+#include "core/PortSettingsStore.h"
+#include "core/Prompts.h"
 
 void RestorePortSettings(MSComm1& comm, bool& echo, Prompts& prompts, QString pending)
 {

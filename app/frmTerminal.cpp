@@ -1,8 +1,11 @@
 #include "app/frmTerminal.h"
 
+#include "app/Console.h"
+#include "app/panels/ConnectionSink.h"
+
 #include "widgets/LampIcon.h"
 #include "Version.h"
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/profile/ProfileActions.h"
 #include "widgets/ScreenCentre.h"
 #include "widgets/Twips.h"
@@ -13,12 +16,13 @@
 #include "widgets/QtPrompts.h"
 #include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
-#include "serial/ReplugWatcher.h"
-#include "serial/LogFolder.h"
-#include "serial/LoggingPrompts.h"
-#include "serial/SessionLog.h"
+#include "devices/DevicePortLocator.h"
+#include "devices/ReplugWatcher.h"
+#include "sessionlog/LogFolder.h"
+#include "sessionlog/LoggingPrompts.h"
+#include "sessionlog/SessionLog.h"
 #include "dialogs/SessionTranscriptWindow.h"
-#include "serial/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -92,19 +96,14 @@ QLabel* makeLamp(QWidget* frame, const char* name, const QColor& colour)
 
 } // namespace
 
-frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOptions& log)
+frmTerminal::frmTerminal(Console& console, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      console_(console), prompts_(console.prompts())
 {
-    if (!prompts) {
-        ownPrompts_ = std::make_unique<QtPrompts>(this);
-        prompts = ownPrompts_.get();
-    }
-    prompts_ = prompts;
-
     setObjectName(QStringLiteral("frmTerminal"));
     setWindowTitle(QStringLiteral("Zarno on line   ZARNO ver. ") + QLatin1String(zarno::kVersion));
-    setFont(widgets::formFont("Times New Roman", 14.25, false));
+    setFont(widgets::formFont(widgets::kTimesNewRoman, 14.25, false));
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -112,35 +111,24 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     client->setMinimumSize(area.size());
     setCentralWidget(client);
 
-    comm_ = new MSComm1(this);
-
-    // The session log sees the port's loss before anything else reacts to it,
-    // and every box before it is shown.
-    if (log.enabled) {
-        log_ = new SessionLog({}, this);
-        log_->watchPort(*comm_);
-        loggingPrompts_ = std::make_unique<LoggingPrompts>(*prompts_, log_);
-        prompts_ = loggingPrompts_.get();
-    }
-
-    // The watch for a lost adapter hears of the loss before the box that
-    // tells of it opens, so that waiting starts at once.
-    replug_ = new ReplugWatcher(*comm_, comm_->deviceList(), this);
+    SerialConnection& connection = console_.connection();
+    ReplugWatcher& replug = console_.replugWatcher();
+    SessionLog* log = console_.sessionLog();
 
     // What measures no text comes first: the first text measured waits for
     // the list of the system's fonts, which a second thread fills meanwhile
     // (see FontListPreload).
-    connection_ = new SerialConnection(*comm_, *prompts_, this);
-    panels_ = new Panels(client, *this, optionCode_, *prompts_, *connection_, this);
-    panels_->setSessionLog(log_);
+    panels_ = new Panels(client, console_.sink(), console_.optionCode(), prompts_, connection, this);
+    panels_->setSessionLog(log);
     buildMenus();
 
     buildTopStrip(client);
+    console_.sink().setSmsBox([this](const QString& sms) { text10_->setText(sms); });
 
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
-    label9->setFont(widgets::formFont("Times New Roman", 11.25, true));
+    label9->setFont(widgets::formFont(widgets::kTimesNewRoman, 11.25, true));
 
-    pane_ = placeInFont<ResponsePane>(client, widgets::formFont("Times New Roman", 9.75, false), kTxtTerm);
+    pane_ = placeInFont<ResponsePane>(client, widgets::formFont(widgets::kTimesNewRoman, 9.75, false), kTxtTerm);
     label9->setBuddy(pane_);
     pane_->setAccessibleName(label9->text());
     pane_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -155,23 +143,19 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
     panels_->placeSelectorsAfter(text10_);
     QWidget::setTabOrder(panels_->lastSelector(), pane_);
 
-    connect(connection_, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
-    connect(replug_, &ReplugWatcher::reopened, this, &frmTerminal::RefreshPortIndicator);
-    // A paced upload that lost its port ends before the port comes back.
-    replug_->setReopenAllowed([this] { return !connection_->eventsHeld(); });
-    connect(replug_, &ReplugWatcher::statusChanged, this, [this](const QString& text) {
+    connect(&connection, &SerialConnection::portStateChanged, this, &frmTerminal::RefreshPortIndicator);
+    connect(&replug, &ReplugWatcher::reopened, this, &frmTerminal::RefreshPortIndicator);
+    connect(&replug, &ReplugWatcher::statusChanged, this, [this](const QString& text) {
         // While waiting for the adapter the lamp says so; then its own text again.
         const QString tip = text.isEmpty() ? kLampTip : text;
         imgConnected_->setToolTip(tip);
         imgNotConnected_->setToolTip(tip);
         describeLamp();
     });
-    connect(connection_, &SerialConnection::received, pane_, &ResponsePane::AppendToTerminal);
-    connect(pane_, &ResponsePane::characterTyped, connection_, &SerialConnection::KeyPress);
-    if (log_) {
-        log_->watchConnection(*connection_);
-        connect(pane_, &ResponsePane::characterTyped, log_, &SessionLog::keyTyped);
-    }
+    connect(&connection, &SerialConnection::received, pane_, &ResponsePane::AppendToTerminal);
+    connect(pane_, &ResponsePane::characterTyped, &connection, &SerialConnection::KeyPress);
+    if (log)
+        connect(pane_, &ResponsePane::characterTyped, log, &SessionLog::keyTyped);
 
     resize(area.width(), area.height() + menuBar()->sizeHint().height());
 
@@ -179,23 +163,13 @@ frmTerminal::frmTerminal(Prompts* prompts, QWidget* parent, const SessionLogOpti
 
     // The log's file, in the data folder of the application named by Load
     // unless told otherwise; what was recorded so far opens it.
-    logFolder_ = log.folder.isEmpty() ? LogFolder::defaultPath() : log.folder;
-    if (log_) {
-        // A log that cannot be written is told once, when the window runs.
-        connect(log_, &SessionLog::unavailable, this, [this](const QString& text) { prompts_->warning(text); },
-                Qt::QueuedConnection);
-        connect(qApp, &QCoreApplication::aboutToQuit, log_, &SessionLog::finish);
-        // The file is opened once the window runs: nothing in it is seen
-        // before, and the lines up to then wait in the transcript.
-        QMetaObject::invokeMethod(log_, [this] { log_->start(logFolder_); }, Qt::QueuedConnection);
-    }
+    console_.startLog();
 }
 
 frmTerminal::~frmTerminal()
 {
-    // The log's last lines go out while the port is still there to tell.
-    if (log_)
-        log_->finish();
+    // The SMS box goes with the window.
+    console_.sink().setSmsBox({});
 }
 
 void frmTerminal::buildTopStrip(QWidget* client)
@@ -203,7 +177,7 @@ void frmTerminal::buildTopStrip(QWidget* client)
     toolBar_ = place(new QWidget(client), kToolBar);
 
     auto* command7 = place(new QPushButton(QStringLiteral("Connetti/Disconnetti Seriale"), toolBar_), kCommand7);
-    command7->setFont(widgets::formFont("Times New Roman", 11.25, true));
+    command7->setFont(widgets::formFont(widgets::kTimesNewRoman, 11.25, true));
     // Enter presses it when it has the focus, as Space does.
     command7->setAutoDefault(true);
     connect(command7, &QPushButton::clicked, this, &frmTerminal::TogglePort);
@@ -213,16 +187,16 @@ void frmTerminal::buildTopStrip(QWidget* client)
     imgNotConnected_ = makeLamp(frame1, "imgNotConnected", QColor(220, 0, 0));
 
     auto* label20 = place(new QLabel(QStringLiteral("Connessione"), toolBar_), kLabel20);
-    label20->setFont(widgets::formFont("Times New Roman", 9.75, true));
+    label20->setFont(widgets::formFont(widgets::kTimesNewRoman, 9.75, true));
 
     auto* label22 = place(new QLabel(QStringLiteral("Testo da inviare in SMS preceduto da codice PIN "), toolBar_),
                           kLabel22);
-    label22->setFont(widgets::formFont("Times New Roman", 9.75, true));
+    label22->setFont(widgets::formFont(widgets::kTimesNewRoman, 9.75, true));
     // Where the stand-in font runs wider than the original, let the label
     // reach into the strip's free space rather than lose its last word.
     label22->resize(std::max(label22->width(), label22->sizeHint().width()), label22->height());
 
-    text10_ = placeInFont<QLineEdit>(toolBar_, widgets::formFont("Times New Roman", 12, true), kText10);
+    text10_ = placeInFont<QLineEdit>(toolBar_, widgets::formFont(widgets::kTimesNewRoman, 12, true), kText10);
     text10_->setText(QStringLiteral("Testo per SMS"));
     label22->setBuddy(text10_);
     text10_->setAccessibleName(label22->text().trimmed());
@@ -260,7 +234,7 @@ void frmTerminal::buildMenus()
     // Station profiles: saved, loaded, sent and printed.
     QMenu* mnuProfile = bar->addMenu(QStringLiteral("&Profilo"));
     mnuProfile->setObjectName(QStringLiteral("mnuProfile"));
-    profiles_ = new ProfileActions(*panels_, *comm_, *prompts_, *this, this, nullptr, this);
+    profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, console_.sink(), this, nullptr, this);
     profiles_->fillMenu(mnuProfile);
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
@@ -286,7 +260,7 @@ void frmTerminal::Load()
 
     centreOnScreen(*this, screen());
 
-    RestorePortSettings(*comm_, echo_, *prompts_);
+    RestorePortSettings(console_.comm(), console_.echo(), prompts_);
 }
 
 void frmTerminal::resizeEvent(QResizeEvent* event)
@@ -297,22 +271,16 @@ void frmTerminal::resizeEvent(QResizeEvent* event)
         toolBar_->resize(centralWidget()->width(), toolBar_->height());
 }
 
-MSComm1& frmTerminal::comm() const { return *comm_; }
-ResponsePane& frmTerminal::pane() const { return *pane_; }
-Panels& frmTerminal::panels() const { return *panels_; }
-SerialConnection& frmTerminal::connection() const { return *connection_; }
-ReplugWatcher& frmTerminal::replugWatcher() const { return *replug_; }
-
 void frmTerminal::TogglePort()
 {
-    connection_->TogglePort();
+    console_.connection().TogglePort();
 }
 
 void frmTerminal::RefreshPortIndicator()
 {
-    if (log_)
-        log_->portStateMaybeChanged();
-    if (comm_->PortOpen())
+    if (SessionLog* log = console_.sessionLog())
+        log->portStateMaybeChanged();
+    if (console_.comm().PortOpen())
         imgConnected_->raise();
     else
         imgNotConnected_->raise();
@@ -326,7 +294,7 @@ void frmTerminal::describeLamp()
     // name is announced to assistive technology.
     const QString tip = imgConnected_->toolTip();
     const QString state = tip != kLampTip   ? tip
-                          : comm_->PortOpen() ? QStringLiteral("Porta aperta")
+                          : console_.comm().PortOpen() ? QStringLiteral("Porta aperta")
                                               : QStringLiteral("Porta chiusa");
     for (QLabel* lamp : {imgConnected_, imgNotConnected_}) {
         if (lamp->accessibleName() != state)
@@ -341,30 +309,15 @@ bool frmTerminal::connectedLampShown() const
     return !lamps.isEmpty() && lamps.last() == imgConnected_;
 }
 
-void frmTerminal::SendToController(const std::string& text)
-{
-    connection_->SendToController(QByteArray::fromStdString(text));
-}
-
-void frmTerminal::ShowSmsText(const std::string& sms)
-{
-    text10_->setText(Windows1252::decode(QByteArray::fromStdString(sms)));
-}
-
-void frmTerminal::ShowRefusal(const std::string& message)
-{
-    prompts_->warning(QString::fromStdString(message));
-}
-
 void frmTerminal::showServiceWarning()
 {
-    prompts_->message(QStringLiteral("Attenzione! I seguenti comandi possono alterare il funzionamento regolare"));
+    prompts_.message(QStringLiteral("Attenzione! I seguenti comandi possono alterare il funzionamento regolare"));
     panels_->ShowPanel(QStringLiteral("setting"));
 }
 
 void frmTerminal::showInfo()
 {
-    prompts_->information(QStringLiteral("Zarno on line ver. ") + QLatin1String(zarno::kVersion)
+    prompts_.information(QStringLiteral("Zarno on line ver. ") + QLatin1String(zarno::kVersion)
                               + QStringLiteral("\nConsole di configurazione della centralina meteo GSM "
                                                "collegata alla porta seriale del PC."),
                           applicationTitle());
@@ -372,7 +325,7 @@ void frmTerminal::showInfo()
 
 void frmTerminal::showPortSettings()
 {
-    frmProperties dialog(*comm_, echo_, *prompts_, [this] { RefreshPortIndicator(); }, this);
+    frmProperties dialog(console_.comm(), console_.echo(), prompts_, [this] { RefreshPortIndicator(); }, this);
     dialog.exec();
 }
 
@@ -380,13 +333,14 @@ SessionTranscriptWindow* frmTerminal::showSessionTranscript()
 {
     if (!transcriptWindow_) {
         QString source;
-        if (!log_)
+        SessionLog* log = console_.sessionLog();
+        if (!log)
             source = QStringLiteral("Registro della sessione disattivato.");
-        else if (log_->writing())
-            source = QStringLiteral("File: ") + QDir::toNativeSeparators(log_->filePath());
+        else if (log->writing())
+            source = QStringLiteral("File: ") + QDir::toNativeSeparators(log->filePath());
         else
             source = QStringLiteral("Registro su file non disponibile: righe della sessione solo in questa finestra.");
-        transcriptWindow_ = new SessionTranscriptWindow(log_ ? &log_->transcript() : nullptr, source, this);
+        transcriptWindow_ = new SessionTranscriptWindow(log ? &log->transcript() : nullptr, source, this);
     }
     transcriptWindow_->show();
     transcriptWindow_->raise();
@@ -396,14 +350,15 @@ SessionTranscriptWindow* frmTerminal::showSessionTranscript()
 
 void frmTerminal::openLogFolder()
 {
-    const QString shown = QDir::toNativeSeparators(logFolder_);
-    if (!QFileInfo(logFolder_).isDir()) {
-        prompts_->warning(QStringLiteral("La cartella dei registri «%1» non esiste.").arg(shown));
+    const QString logFolder = console_.logFolder();
+    const QString shown = QDir::toNativeSeparators(logFolder);
+    if (!QFileInfo(logFolder).isDir()) {
+        prompts_.warning(QStringLiteral("La cartella dei registri «%1» non esiste.").arg(shown));
         return;
     }
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(logFolder_).absoluteFilePath());
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(logFolder).absoluteFilePath());
     const bool opened = folderOpener_ ? folderOpener_(url) : QDesktopServices::openUrl(url);
     if (!opened)
-        prompts_->warning(
+        prompts_.warning(
             QStringLiteral("Impossibile aprire la cartella dei registri «%1» nel gestore dei file.").arg(shown));
 }

@@ -1,57 +1,37 @@
 #pragma once
 
-#include "commands/CommandSink.h"
-#include "serial/SessionLogOptions.h"
-
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-class MSComm1;
+class Console;
 class Panels;
 class ProfileActions;
 class Prompts;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ReplugWatcher;
 class ResponsePane;
-class SerialConnection;
-class SessionLog;
 class SessionTranscriptWindow;
 class QUrl;
 
 // The console's main window: the top strip with the connect button, the
-// connection lamp and the SMS box, the panel area and the response pane.
-class frmTerminal : public QMainWindow, public commands::CommandSink {
+// connection lamp and the SMS box, the panel area and the response pane,
+// built on the console's port, connection and log and connected to them.
+class frmTerminal : public QMainWindow {
     Q_OBJECT
 public:
-    // `prompts` answers the boxes; null shows real message boxes. `log`
-    // says whether and where the session log is written (by default not).
-    explicit frmTerminal(Prompts* prompts = nullptr, QWidget* parent = nullptr,
-                         const SessionLogOptions& log = {});
+    explicit frmTerminal(Console& console, QWidget* parent = nullptr);
     ~frmTerminal() override;
 
-    MSComm1& comm() const;
-    ResponsePane& pane() const;
-    Panels& panels() const;
-    SerialConnection& connection() const;
-    // Waits for a lost adapter to come back and reopens the port on it.
-    ReplugWatcher& replugWatcher() const;
-    // The session log; null when it is turned off.
-    SessionLog* sessionLog() const { return log_; }
     // The "&Registro" menu: the transcript window (made on first use) and the
     // log folder in the desktop's file manager.
     SessionTranscriptWindow* showSessionTranscript();
     void openLogFolder();
     // How a folder is opened (the desktop's file manager unless a test sets it).
     void setFolderOpener(std::function<bool(const QUrl&)> opener) { folderOpener_ = std::move(opener); }
-    // The "&Profilo" menu's commands.
-    bool Echo() const { return echo_; }
-    void setEcho(bool echo) { echo_ = echo; }
-    const std::string& OptionCode() const { return optionCode_; }
 
     // Opens or closes the port (the connect button).
     void TogglePort();
@@ -63,11 +43,6 @@ public:
     // while waiting for the adapter its tooltip's text).
     void describeLamp();
 
-    // commands::CommandSink
-    void SendToController(const std::string& text) override;
-    void ShowSmsText(const std::string& sms) override;
-    void ShowRefusal(const std::string& message) override;
-
 private:
     void Load();
     void buildTopStrip(QWidget* client);
@@ -77,23 +52,15 @@ private:
     void showPortSettings();
     void resizeEvent(QResizeEvent* event) override;
 
-    std::unique_ptr<Prompts> ownPrompts_;
-    Prompts* prompts_;
-    MSComm1* comm_ = nullptr;
+    Console& console_;
+    Prompts& prompts_;
     ResponsePane* pane_ = nullptr;
-    SerialConnection* connection_ = nullptr;
-    ReplugWatcher* replug_ = nullptr;
     Panels* panels_ = nullptr;
     ProfileActions* profiles_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QLabel* imgConnected_ = nullptr;
     QLabel* imgNotConnected_ = nullptr;
     QLineEdit* text10_ = nullptr;
-    SessionLog* log_ = nullptr;
-    QString logFolder_;
-    std::unique_ptr<Prompts> loggingPrompts_;
     SessionTranscriptWindow* transcriptWindow_ = nullptr;
     std::function<bool(const QUrl&)> folderOpener_;
-    bool echo_ = false;
-    std::string optionCode_;
 };

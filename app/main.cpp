@@ -1,9 +1,11 @@
 #include "app/FontListPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
+#include "widgets/QtPrompts.h"
 #include "serial/MSComm1.h"
-#include "serial/SessionLogOptions.h"
+#include "sessionlog/SessionLogOptions.h"
 
 #include <QApplication>
 
@@ -29,10 +31,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n%s\n", qPrintable(error), qPrintable(SessionLogOptions::usage()));
         return 2;
     }
-    frmTerminal window(nullptr, nullptr, *log);
+    QtPrompts prompts(nullptr);
+    Console console(prompts, *log);
+    frmTerminal window(console);
+    prompts.setParent(&window);
     // Ctrl+C, kill or a closed terminal end the program as a window close
     // does, the port (and its lock file) closed first.
-    const TerminationSignals endOnSignal([&window] { window.comm().setPortOpen(false); });
+    const TerminationSignals endOnSignal([&console] { console.comm().setPortOpen(false); });
     window.show();
     return app.exec();
 }

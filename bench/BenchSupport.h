@@ -5,8 +5,8 @@
 // readings and simple statistics. Header only: each bench_*.cpp is its own
 // program.
 
-#include "serial/PortSettingsStore.h"
-#include "serial/Prompts.h"
+#include "core/PortSettingsStore.h"
+#include "core/Prompts.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -13,8 +13,10 @@
 
 #include "BenchSupport.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/Startup.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
 
@@ -129,7 +131,7 @@ QAbstractButton* button(frmTerminal& window, const char* name)
 void clickToWire(frmTerminal& window, MasterReader& reader, int clicks)
 {
     std::printf("\nClick to wire: Command29 (\"Leggi orologio interno\"), %d clicks\n", clicks);
-    window.panels().ShowPanel(QStringLiteral("impostazioni"));
+    panelsOf(window).ShowPanel(QStringLiteral("impostazioni"));
     bench::settle(100);
     QAbstractButton* command29 = button(window, "Command29");
     if (!command29)
@@ -184,7 +186,7 @@ void clickToWire(frmTerminal& window, MasterReader& reader, int clicks)
 void uploadPacing(frmTerminal& window, MasterReader& reader, int uploads)
 {
     std::printf("\nUpload pacing: Command105_1 (server settings upload), %d uploads, real pauses\n", uploads);
-    window.panels().ShowPanel(QStringLiteral("internet"));
+    panelsOf(window).ShowPanel(QStringLiteral("internet"));
     bench::settle(100);
     QAbstractButton* upload = button(window, "Command105_1");
     if (!upload)
@@ -264,12 +266,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     bench::BenchPrompts prompts(/*realPauses=*/true);
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
     bench::settle(300);
 
     window.TogglePort();
-    if (!window.comm().PortOpen()) {
+    if (!console.comm().PortOpen()) {
         std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
         return 1;
     }

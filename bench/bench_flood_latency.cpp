@@ -11,11 +11,13 @@
 
 #include "BenchSupport.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/Startup.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
-#include "serial/TerminalModel.h"
+#include "core/TerminalModel.h"
 #include "widgets/ResponsePane.h"
 
 #include "tests/support/FloodWriter.h"
@@ -66,7 +68,7 @@ void floodRun(frmTerminal& window, QAbstractButton* press, int master, FloodKind
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        longest = std::max(longest, window.pane().modelText().size());
+        longest = std::max(longest, paneOf(window).modelText().size());
         press->click();
         std::string got;
         while (got.size() < expected.size() && clock.elapsed() - due < 5000) {
@@ -116,12 +118,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     bench::BenchPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
-    window.panels().ShowPanel(QStringLiteral("impostazioni"));
+    panelsOf(window).ShowPanel(QStringLiteral("impostazioni"));
     auto* press = window.findChild<QAbstractButton*>(QStringLiteral("Command29"));
     window.TogglePort();
-    if (!press || !window.comm().PortOpen()) {
+    if (!press || !console.comm().PortOpen()) {
         std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
         return 1;
     }

@@ -16,6 +16,8 @@
 #include "BenchSupport.h"
 
 #include "app/Startup.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
 #include "widgets/ResponsePane.h"
@@ -39,10 +41,10 @@ constexpr size_t kMiB = 1 << 20;
 // current feed's marker has arrived.
 class PaneWatch : public QObject {
 public:
-    explicit PaneWatch(frmTerminal& window) : window_(window)
+    PaneWatch(Console& console, frmTerminal& window) : window_(window)
     {
         // After the console's own receive handler, which was connected first.
-        connect(&window.comm(), &MSComm1::OnComm, this, &PaneWatch::check);
+        connect(&console.comm(), &MSComm1::OnComm, this, &PaneWatch::check);
         // In case the handler runs later than this slot.
         poll_.setInterval(2);
         connect(&poll_, &QTimer::timeout, this, &PaneWatch::check);
@@ -75,7 +77,7 @@ public:
 private:
     void check()
     {
-        const QString& text = window_.pane().modelText();
+        const QString& text = paneOf(window_).modelText();
         maxModel = std::max(maxModel, text.size());
         feedMaxModel = std::max(feedMaxModel, text.size());
         feedMaxGrowth = std::max(feedMaxGrowth, text.size() - lastSize_);
@@ -189,7 +191,7 @@ Feed feed(frmTerminal& window, PaneWatch& watch, int master, const std::string& 
     if (result.ok) {
         result.wall = watch.seenAt - t0;
         result.cpu = watch.cpuAtSeen - cpu0;
-        window.pane().flush();
+        paneOf(window).flush();
         QCoreApplication::processEvents();
         result.cpuSettled = bench::cpuTime() - cpu0;
     } else {
@@ -227,19 +229,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     bench::BenchPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
     bench::settle(300);
 
     window.TogglePort();
-    if (!window.comm().PortOpen()) {
+    if (!console.comm().PortOpen()) {
         std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
         return 1;
     }
     // The writer child blocks when the console falls behind.
     pty.setBlocking(true);
 
-    PaneWatch watch(window);
+    PaneWatch watch(console, window);
     const std::string mib = bench::replyText(kMiB);
     const std::string big = bench::replyText(4 * kMiB);
 
@@ -274,12 +277,12 @@ int main(int argc, char** argv)
     // Each sustained feed starts from an empty pane, so that one feed's
     // backlog does not weigh on the next.
     std::printf("\nSustained feeds (%.1f s each, from an empty pane):\n", sustainSeconds);
-    window.pane().clearPane();
+    paneOf(window).clearPane();
     const Feed sustained4k = feed(window, watch, pty.master(), big, 4096, sustainSeconds);
     printFeed("4 KiB writes", sustained4k);
     fed += sustained4k.bytes;
     rssAfter.push_back(bench::statusKb("VmRSS"));
-    window.pane().clearPane();
+    paneOf(window).clearPane();
     const Feed sustained1 = feed(window, watch, pty.master(), big, 1, sustainSeconds);
     printFeed("1-byte writes", sustained1);
     fed += sustained1.bytes;

@@ -9,7 +9,7 @@
 
 #include "BenchSupport.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/profile/ProfileActions.h"
 #include "commands/CommandSink.h"
 #include "dialogs/ProfileAsker.h"

@@ -10,10 +10,12 @@
 //    once a second alone (what a /dev name gets where udev does not run).
 #include "BenchSupport.h"
 
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
-#include "serial/ReplugWatcher.h"
-#include "serial/UdevMonitor.h"
+#include "devices/ReplugWatcher.h"
+#include "devices/UdevMonitor.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,9 +89,10 @@ int main(int argc, char** argv)
     bench::mapCom1(link);
 
     bench::BenchPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
-    ReplugWatcher& watcher = window.replugWatcher();
+    ReplugWatcher& watcher = console.replugWatcher();
     std::printf("load average %s; udev %s\n", bench::loadAverage().c_str(),
                 UdevMonitor::available() ? "built in (used only where udev runs)" : "not built in");
 
@@ -97,7 +100,7 @@ int main(int argc, char** argv)
     measureIdle("idle, port closed (reference):", seconds);
 
     window.TogglePort();
-    if (!window.comm().PortOpen()) {
+    if (!console.comm().PortOpen()) {
         std::fprintf(stderr, "the port did not open\n");
         return 1;
     }
@@ -120,7 +123,7 @@ int main(int argc, char** argv)
         std::vector<double> delays;
         for (int i = 0; i < returns; ++i) {
             // A fresh loss each round, so that the watch starts with this setting.
-            if (window.comm().PortOpen()) {
+            if (console.comm().PortOpen()) {
                 adapter.reset();
                 if (!runUntil([&] { return watcher.isWaiting(); }, 5)) {
                     std::fprintf(stderr, "the loss was not seen\n");

@@ -20,12 +20,14 @@
 #include "BenchSupport.h"
 
 #include "app/Startup.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "dialogs/SessionTranscriptWindow.h"
 #include "dialogs/TranscriptListModel.h"
 #include "serial/MSComm1.h"
-#include "serial/SessionLog.h"
-#include "serial/Windows1252.h"
+#include "sessionlog/SessionLog.h"
+#include "core/Windows1252.h"
 #include "widgets/ResponsePane.h"
 
 #include <QApplication>
@@ -75,7 +77,7 @@ constexpr double kWindowGoalMs = 100;
 // CPU (ms) the console spent from the order to write to the marker in the
 // pane (the log's lines of the feed flushed to the file); negative when the
 // marker did not come.
-double feed(frmTerminal& window, int commands)
+double feed(Console& console, frmTerminal& window, int commands)
 {
     static int serial = 0;
     ++serial;
@@ -88,9 +90,9 @@ double feed(frmTerminal& window, int commands)
     bool seen = false;
     while (!seen && wall.elapsed() < 60000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        seen = QStringView(window.pane().modelText()).right(marker.size() + 8).contains(marker);
+        seen = QStringView(paneOf(window).modelText()).right(marker.size() + 8).contains(marker);
     }
-    if (SessionLog* log = window.sessionLog())
+    if (SessionLog* log = console.sessionLog())
         log->flush();
     const bench::CpuTime cpu = bench::cpuTime() - cpu0;
     return seen ? cpu.total() * 1e3 : -1;
@@ -217,12 +219,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     prepareApplication(app);
     bench::BenchPrompts prompts;
-    frmTerminal plain(&prompts, nullptr, SessionLogOptions{false, {}});
-    frmTerminal logged(&prompts, nullptr, SessionLogOptions{true, logDir.path()});
+    Console plainConsole(prompts, SessionLogOptions{false, {}});
+    frmTerminal plain(plainConsole);
+    Console loggedConsole(prompts, SessionLogOptions{true, logDir.path()});
+    frmTerminal logged(loggedConsole);
     plain.show();
     logged.show();
     bench::settle(300);
-    if (!logged.sessionLog() || !logged.sessionLog()->writing()) {
+    if (!loggedConsole.sessionLog() || !loggedConsole.sessionLog()->writing()) {
         std::fprintf(stderr, "the console did not start its log in %s\n", qPrintable(logDir.path()));
         return 1;
     }
@@ -233,13 +237,13 @@ int main(int argc, char** argv)
     std::vector<double> with;
     bool ok = true;
     for (int round = 0; round <= rounds; ++round) {
-        for (frmTerminal* window : {&plain, &logged}) {
+        for (auto [console, window] : {std::pair{&plainConsole, &plain}, std::pair{&loggedConsole, &logged}}) {
             window->TogglePort();
-            if (!window->comm().PortOpen()) {
+            if (!console->comm().PortOpen()) {
                 std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
                 return 1;
             }
-            const double ms = feed(*window, commands);
+            const double ms = feed(*console, *window, commands);
             window->TogglePort();
             ok = ok && ms >= 0;
             if (round == 0)
@@ -251,8 +255,8 @@ int main(int argc, char** argv)
     }
     const double medianWithout = bench::median(without);
     const double medianWith = bench::median(with);
-    logged.sessionLog()->flush();
-    const qint64 logBytes = QFileInfo(logged.sessionLog()->filePath()).size();
+    loggedConsole.sessionLog()->flush();
+    const qint64 logBytes = QFileInfo(loggedConsole.sessionLog()->filePath()).size();
 
     std::printf("\nCPU to absorb 1 MiB of replies, 4 KiB writes (median of %d rounds each):\n", rounds);
     std::printf("  %-44s %8.1f ms\n", "without the log", medianWithout);
@@ -260,7 +264,7 @@ int main(int argc, char** argv)
     std::printf("  %-44s %8.1f %%   <= %.0f %%\n", "added by the log", 100 * (medianWith / medianWithout - 1),
                 100 * (kCpuShareGoal - 1));
     std::printf("  %-44s %8.1f MiB (%lld lines in the transcript)\n", "log file written",
-                double(logBytes) / double(kMiB), (long long)logged.sessionLog()->transcript().size());
+                double(logBytes) / double(kMiB), (long long)loggedConsole.sessionLog()->transcript().size());
 
     const int stop = 0;
     if (::write(commands, &stop, sizeof stop) != sizeof stop)

@@ -6,7 +6,9 @@
 
 #include "app/FontListPreload.h"
 #include "app/Startup.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
+#include "widgets/QtPrompts.h"
 
 #include <QApplication>
 
@@ -34,7 +36,10 @@ int main(int argc, char** argv)
     const FontListPreload fontList;
     prepareApplication(app);
     mark("prepare");
-    frmTerminal window;
+    QtPrompts prompts(nullptr);
+    Console console(prompts);
+    frmTerminal window(console);
+    prompts.setParent(&window);
     mark("window");
     window.show();
     mark("show");

@@ -1,6 +1,6 @@
 #include "dialogs/DeviceChooser.h"
 
-#include "serial/DeviceList.h"
+#include "devices/DeviceList.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

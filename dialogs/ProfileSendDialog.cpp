@@ -1,6 +1,6 @@
 #include "dialogs/ProfileSendDialog.h"
 
-#include "serial/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "dialogs/ProfileSendProgress.h"
 
-#include "serial/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QCloseEvent>
 #include <QLabel>

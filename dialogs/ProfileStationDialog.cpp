@@ -1,6 +1,6 @@
 #include "dialogs/ProfileStationDialog.h"
 
-#include "serial/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "serial/ProfileSchema.h"
-#include "serial/StationProfile.h"
+#include "profile/ProfileSchema.h"
+#include "profile/StationProfile.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "dialogs/SessionTranscriptWindow.h"
 
 #include "dialogs/TranscriptListModel.h"
-#include "serial/SessionTranscript.h"
+#include "sessionlog/SessionTranscript.h"
 
 #include <QApplication>
 #include <QButtonGroup>

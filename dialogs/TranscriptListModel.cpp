@@ -1,7 +1,7 @@
 #include "dialogs/TranscriptListModel.h"
 
-#include "serial/LogLineFormat.h"
-#include "serial/SessionTranscript.h"
+#include "sessionlog/LogLineFormat.h"
+#include "sessionlog/SessionTranscript.h"
 
 #include <QColor>
 

@@ -1,14 +1,15 @@
 #include "dialogs/frmProperties.h"
 
 #include "widgets/ScreenCentre.h"
+#include "widgets/FormStyle.h"
 #include "widgets/Twips.h"
 #include "dialogs/DeviceChooser.h"
 #include "dialogs/ShownLineSettings.h"
-#include "serial/DeviceList.h"
-#include "serial/PortDirectory.h"
+#include "devices/DeviceList.h"
+#include "devices/DevicePortLocator.h"
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/Prompts.h"
+#include "core/PortSettingsStore.h"
+#include "core/Prompts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -176,7 +177,7 @@ frmProperties::frmProperties(MSComm1& comm, bool& echo, Prompts& prompts, std::f
 {
     setObjectName(QStringLiteral("frmProperties"));
     setWindowTitle(QStringLiteral("CommPort Properties"));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(QString::fromLatin1(widgets::kMsSansSerif));
     font.setPointSizeF(8.25);
     setFont(font);
     setFixedSize(twips(kClientWidth), twips(kClientHeight));
@@ -331,7 +332,7 @@ int frmProperties::selectedPort() const
 void frmProperties::showSelectedDevice()
 {
     const int port = selectedPort();
-    const PortTarget target = PortDirectory::resolve(port, ties_.device(port), comm_.deviceList());
+    const PortTarget target = DevicePortLocator::of(comm_).resolve(port, ties_.device(port));
     const QString text = deviceText(target);
     txtDevice_->setPlainText(text);
     txtDevice_->setToolTip(text);
@@ -343,8 +344,9 @@ void frmProperties::chooseDevice()
     const int port = selectedPort();
     if (port < 1)
         return;
-    const PortTarget target = PortDirectory::resolve(port, ties_.device(port), comm_.deviceList());
-    DeviceChooser chooser(comm_.deviceList(), port, target.path, ties_.ties(), this);
+    const DevicePortLocator& locator = DevicePortLocator::of(comm_);
+    const PortTarget target = locator.resolve(port, ties_.device(port));
+    DeviceChooser chooser(locator.deviceList(), port, target.path, ties_.ties(), this);
     const int result = chooserRunner_ ? chooserRunner_(chooser) : chooser.exec();
     if (result != QDialog::Accepted || !chooser.chosen())
         return;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/PortTies.h"
+#include "devices/PortTies.h"
 
 #include <QDialog>
 

@@ -1,11 +1,8 @@
 #include "serial/MSComm1.h"
 
-#include "serial/DeviceLock.h"
+#include "core/TextExcerpt.h"
 #include "serial/LineMonitor.h"
-#include "serial/LogLineFormat.h"
-#include "serial/PortDirectory.h"
-#include "serial/SystemDeviceList.h"
-#include "serial/TextExcerpt.h"
+#include "serial/PortLocator.h"
 
 #include <QDir>
 #include <QFile>
@@ -153,46 +150,6 @@ QString notASerialPort(const QString& device)
 
 } // namespace
 
-QString MSComm1::lockHolder(const QString& device)
-{
-#ifdef Q_OS_UNIX
-    QString path = DeviceLock::path(device);
-    struct stat st {};
-    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    // The lock folder is usually a link (/var/lock to /run/lock): name the real one.
-    path = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath() + QLatin1Char('/')
-        + QFileInfo(path).fileName();
-
-    QString owner = QStringLiteral("utente %1").arg(st.st_uid);
-    if (const passwd* pw = ::getpwuid(st.st_uid))
-        owner = QStringLiteral("utente %1").arg(QString::fromLocal8Bit(pw->pw_name));
-
-    const qint64 pid = DeviceLock::ownerPid(path);
-    if (pid <= 0) {
-        return QStringLiteral("la porta è bloccata dal file di blocco %1 dell'%2, che non indica alcun processo; "
-                              "può cancellarlo quell'utente o l'amministratore")
-            .arg(path, owner);
-    }
-    if (!DeviceLock::processAlive(pid)) {
-        return QStringLiteral("la porta è bloccata dal file di blocco %1 dell'%2, lasciato dal processo %3 "
-                              "che non è più in esecuzione; può cancellarlo quell'utente o l'amministratore")
-            .arg(path, owner)
-            .arg(pid);
-    }
-    if (st.st_uid != ::geteuid()) {
-        return QStringLiteral("la porta è in uso da parte dell'%1 (processo %2, file di blocco %3)")
-            .arg(owner)
-            .arg(pid)
-            .arg(path);
-    }
-    return QStringLiteral("la porta è già in uso (processo %1, file di blocco %2)").arg(pid).arg(path);
-#else
-    Q_UNUSED(device);
-    return {};
-#endif
-}
-
 MSComm1::MSComm1(QObject* parent)
     : QObject(parent)
     , port_(new QSerialPort(this))
@@ -337,7 +294,7 @@ bool MSComm1::setHandshaking(int handshaking)
         applyFlow(flowInForce_, nullptr);
         return fail(portLabel(openDevice_)
                     + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
-                          .arg(LogLineFormat::flowName(handshaking), reason));
+                          .arg(SerialSettings::flowName(handshaking), reason));
     }
     handshaking_ = handshaking;
     flowInForce_ = handshaking_;
@@ -354,31 +311,43 @@ QString MSComm1::devicePath() const
     return target().path;
 }
 
+namespace {
+const PortLocator* defaultLocator = nullptr;
+}
+
+void MSComm1::setDefaultLocator(const PortLocator* locator)
+{
+    defaultLocator = locator;
+}
+
+void MSComm1::setLocator(const PortLocator* locator)
+{
+    locator_ = locator;
+}
+
+const PortLocator* MSComm1::locator() const
+{
+    return locator_ ? locator_ : defaultLocator;
+}
+
 PortTarget MSComm1::target() const
 {
+    const PortLocator* locator = this->locator();
+    if (!locator)
+        return {};
     // A device that came back under another name stands in for the stored
     // one as long as the number and its tie stay as they were.
-    const QString stored = PortDirectory::storedDevice(commPort_);
+    const QString stored = locator->storedDevice(commPort_);
     const bool replaced =
         replacement_.port == commPort_ && replacement_.stored == stored && !replacement_.path.isEmpty();
-    return PortDirectory::resolve(commPort_, replaced ? replacement_.path : stored, deviceList());
-}
-
-void MSComm1::setDeviceList(const DeviceList* list)
-{
-    deviceList_ = list;
-}
-
-const DeviceList& MSComm1::deviceList() const
-{
-    return deviceList_ ? *deviceList_ : SystemDeviceList::instance();
+    return locator->resolve(commPort_, replaced ? replacement_.path : stored);
 }
 
 bool MSComm1::reopen(const QString& path)
 {
     if (port_->isOpen())
         return true;
-    const QString stored = PortDirectory::storedDevice(commPort_);
+    const QString stored = locator() ? locator()->storedDevice(commPort_) : QString();
     const Replacement before = replacement_;
     replacement_ = {commPort_, stored, path};
     if (openPort())
@@ -442,7 +411,7 @@ bool MSComm1::openPort()
         port_->close();
         return fail(portLabel(device)
                     + QStringLiteral(": il dispositivo non accetta il controllo di flusso %1 (%2).")
-                          .arg(LogLineFormat::flowName(3), reason));
+                          .arg(SerialSettings::flowName(3), reason));
     }
 
     openDevice_ = device;
@@ -468,14 +437,15 @@ QString MSComm1::openFailure(const QString& device) const
             note = permissionAdvice(device);
 #endif
         } else {
-            what = lockHolder(device);
+            if (const PortLocator* locator = this->locator())
+                what = locator->lockHolder(device);
             if (what.isEmpty())
                 what = QStringLiteral("la porta è già in uso");
         }
         break;
     case QSerialPort::UnsupportedOperationError:
         what = QStringLiteral("il dispositivo non accetta le impostazioni \"%1\" con controllo di flusso %2")
-                   .arg(settings_.toString(), LogLineFormat::flowName(handshaking_));
+                   .arg(settings_.toString(), SerialSettings::flowName(handshaking_));
         break;
     default:
         what = QStringLiteral("apertura non riuscita");

@@ -7,8 +7,8 @@
 #include "serial/SerialDevice.h"
 #include "serial/SerialSettings.h"
 
-class DeviceList;
 class LineMonitor;
+class PortLocator;
 class QSerialPort;
 class QTimer;
 
@@ -82,13 +82,17 @@ public:
     // Description of the latest failure.
     QString errorDescription() const;
 
-    // The device the current CommPort opens: the store's "Ports"/"Com<N>"
-    // key, else the N-th serial device of the system. Empty when there is none.
+    // The device the current CommPort opens, as the locator tells: the
+    // store's "Ports"/"Com<N>" key, else the N-th serial device of the
+    // system. Empty when there is none.
     QString devicePath() const;
 
-    // The list port numbers are looked up in: the system's unless given.
-    void setDeviceList(const DeviceList* list);
-    const DeviceList& deviceList() const;
+    // What port numbers are looked up in: the given locator, else the
+    // default one. Without either no number opens anything.
+    void setLocator(const PortLocator* locator);
+    const PortLocator* locator() const;
+    // The locator of every component that has none of its own.
+    static void setDefaultLocator(const PortLocator* locator);
     // The name the port opened last (its stored tie or the N-th device), and
     // what the device list said of it then (empty when it was not listed).
     QString openedPath() const { return openDevice_; }
@@ -117,9 +121,6 @@ private:
     // N-th device of the system.
     PortTarget target() const;
     QString openFailure(const QString& device) const;
-    // Who holds the lock file of `device` and whether that process still
-    // runs, as the reason of a failed open; empty when there is no lock file.
-    static QString lockHolder(const QString& device);
     // Line settings and flow control onto the port (stored only while closed).
     bool applyLine(const SerialSettings& settings, QString* reason);
     bool applyFlow(int handshaking, QString* reason);
@@ -139,7 +140,7 @@ private:
     QString error_;
     QString openDevice_;
     SerialDevice openedDevice_;
-    const DeviceList* deviceList_ = nullptr; // null: the system's
+    const PortLocator* locator_ = nullptr; // null: the default one
     // The device a number came back on, while the number and its tie stay.
     struct Replacement {
         int port = 0;

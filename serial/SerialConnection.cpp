@@ -1,8 +1,8 @@
 #include "serial/SerialConnection.h"
 
 #include "serial/MSComm1.h"
-#include "serial/Prompts.h"
-#include "serial/Windows1252.h"
+#include "core/Prompts.h"
+#include "core/Windows1252.h"
 
 namespace {
 
@@ -48,13 +48,15 @@ void SerialConnection::KeyPress(QChar c)
     if (!Windows1252::encodeChar(c, &byte))
         byte = '?';
     // A failed write is not reported here: the port's events tell.
-    comm_.setOutput(QByteArray(1, byte));
+    SendToController(QByteArray(1, byte));
 }
 
-void SerialConnection::SendToController(const QByteArray& bytes)
+bool SerialConnection::SendToController(const QByteArray& bytes)
 {
-    if (comm_.PortOpen())
-        comm_.setOutput(bytes);
+    if (!comm_.PortOpen() || !comm_.setOutput(bytes))
+        return false;
+    emit wrote(bytes);
+    return true;
 }
 
 QString SerialConnection::textForEvent(int code)

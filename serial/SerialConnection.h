@@ -8,7 +8,8 @@ class MSComm1;
 class Prompts;
 
 // The live link to the controller: the connect button, typed keys, the one
-// write path of every command, and the port's events with their report box.
+// write path of every byte that goes to the controller (commands, the server
+// settings upload, typed keys), and the port's events with their report box.
 // It knows no widget: received text goes out through `received`.
 class SerialConnection : public QObject {
     Q_OBJECT
@@ -20,8 +21,10 @@ public:
     // A character typed into the response pane: one byte on the line while open.
     void KeyPress(QChar c);
     // Writes a command's bytes in one piece while the port is open; nothing
-    // while it is closed (a closed port is no error for a command).
-    void SendToController(const QByteArray& bytes);
+    // while it is closed (a closed port is no error for a command). True
+    // when the bytes went to the device. Every write to the controller
+    // passes here, and each one written is told by `wrote`.
+    bool SendToController(const QByteArray& bytes);
     // The port component the connection drives.
     MSComm1& comm() const { return comm_; }
 
@@ -51,6 +54,8 @@ signals:
     void portStateChanged();
     // Text received from the controller, converted by the PC's code page.
     void received(const QString& text);
+    // Bytes written to the controller, in one piece.
+    void wrote(const QByteArray& bytes);
 
 private:
     void OnComm(int code);

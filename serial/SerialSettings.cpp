@@ -1,6 +1,6 @@
 #include "serial/SerialSettings.h"
 
-#include "serial/TextExcerpt.h"
+#include "core/TextExcerpt.h"
 
 #include <QStringList>
 
@@ -99,4 +99,15 @@ QString SerialSettings::unsupportedReason() const
     if (stopBits_ == StopBits::Two && dataBits_ == 5)
         return QStringLiteral("la linea seriale non gestisce 2 bit di stop con 5 bit di dati");
     return {};
+}
+
+QString SerialSettings::flowName(int handshaking)
+{
+    switch (handshaking) {
+    case 0: return QStringLiteral("nessuno");
+    case 1: return QStringLiteral("XON/XOFF");
+    case 2: return QStringLiteral("RTS/CTS");
+    case 3: return QStringLiteral("XON/XOFF e RTS/CTS");
+    default: return QString::number(handshaking);
+    }
 }

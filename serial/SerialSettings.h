@@ -14,6 +14,9 @@ public:
     // 9600 baud, no parity, 8 data bits, 1 stop bit.
     SerialSettings() = default;
 
+    // Flow control by its Handshaking value (0 to 3), in Italian.
+    static QString flowName(int handshaking);
+
     // Reads a settings text. The parity letter may be in either case; no
     // blanks are allowed. On refusal gives nothing and, when `reason` is
     // given, puts there why (Italian, without a final full stop).

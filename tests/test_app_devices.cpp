@@ -5,12 +5,14 @@
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
 
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "dialogs/DeviceChooser.h"
 #include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/ReplugWatcher.h"
+#include "core/PortSettingsStore.h"
+#include "devices/ReplugWatcher.h"
 #include "widgets/Twips.h"
 
 #include <QComboBox>
@@ -69,7 +71,7 @@ protected:
         plain.busy = true;
         plain.holder = QStringLiteral("minicom (pid 42)");
         list.present = {ftdi, plain};
-        comm.setDeviceList(&list);
+        comm.setLocator(&list.locator);
         // Com2 on a device not connected, Com5 on the FTDI adapter.
         setPorts({{"Com2", kAbsent}, {"Com5", kFtdiById}});
     }
@@ -282,7 +284,8 @@ TEST(DevicesWindow, LampTellsOfTheWaitAndTurnsGreenWhenTheAdapterIsBack)
     store_entries::mapCom1(link, /*clearStoreFirst=*/false);
 
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     auto* lamp = window.findChild<QLabel*>(QStringLiteral("imgNotConnected"));
     ASSERT_NE(lamp, nullptr);
     EXPECT_EQ(lamp->toolTip(), QStringLiteral("Toggles Port"));
@@ -291,7 +294,7 @@ TEST(DevicesWindow, LampTellsOfTheWaitAndTurnsGreenWhenTheAdapterIsBack)
 
     first->closeMaster();
     ASSERT_TRUE(waitUntil([&] { return !window.connectedLampShown(); }, 3000));
-    ASSERT_TRUE(waitUntil([&] { return window.replugWatcher().isWaiting(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return console.replugWatcher().isWaiting(); }, 1000));
     EXPECT_TRUE(lamp->toolTip().startsWith(QStringLiteral("Dispositivo scollegato: in attesa che torni %1").arg(link)))
         << lamp->toolTip().toStdString();
     ASSERT_EQ(prompts.boxes.size(), 1);
@@ -302,7 +305,7 @@ TEST(DevicesWindow, LampTellsOfTheWaitAndTurnsGreenWhenTheAdapterIsBack)
     ASSERT_TRUE(second.isValid());
     ASSERT_TRUE(QFile::link(second.slavePath(), link));
     EXPECT_TRUE(waitUntil([&] { return window.connectedLampShown(); }, 5000));
-    EXPECT_TRUE(window.comm().PortOpen());
+    EXPECT_TRUE(console.comm().PortOpen());
     EXPECT_EQ(lamp->toolTip(), QStringLiteral("Toggles Port"));
     EXPECT_EQ(prompts.boxes.size(), 1) << "no further box";
     EXPECT_TRUE(second.readFor(200).isEmpty()) << "nothing sent";

@@ -1,10 +1,12 @@
 // The port settings dialog: what it shows of the serial component, what OK
 // applies and stores, and what Cancel leaves alone. The ports are real ptys.
 #include "PtyPair.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
 
 #include "widgets/Twips.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "dialogs/ShownLineSettings.h"
 #include "dialogs/frmProperties.h"
@@ -599,7 +601,8 @@ TEST(DialogFromMenu, SettaggioOpensTheDialogModallyOverTheWindow)
     ASSERT_TRUE(pty.isValid());
     mapPorts(pty.slavePath(), kMissingDevice);
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
 
     QString caption;

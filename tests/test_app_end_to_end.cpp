@@ -8,10 +8,12 @@
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 #include "widgets/ResponsePane.h"
 
 #include <QAbstractButton>
@@ -59,10 +61,12 @@ protected:
 
         store_entries::mapCom1(device);
 
-        window_ = std::make_unique<frmTerminal>(&prompts_);
+        window_.reset();
+        console_ = std::make_unique<Console>(prompts_);
+        window_ = std::make_unique<frmTerminal>(*console_);
         window_->show();
         click("Command7");
-        ASSERT_TRUE(window_->comm().PortOpen()) << window_->comm().errorDescription().toStdString();
+        ASSERT_TRUE(console_->comm().PortOpen()) << console_->comm().errorDescription().toStdString();
     }
 
     void TearDown() override
@@ -98,7 +102,7 @@ protected:
     void showPanel(const char* selector, const char* panel)
     {
         click(selector);
-        EXPECT_TRUE(window_->panels().panel(QString::fromLatin1(panel))->isVisibleTo(window_.get())) << panel;
+        EXPECT_TRUE(panelsOf(*window_).panel(QString::fromLatin1(panel))->isVisibleTo(window_.get())) << panel;
     }
 
     // Picks a list entry of a combo, as from its drop-down list.
@@ -170,9 +174,9 @@ protected:
         seen_ = int(lines.size());
         EXPECT_TRUE(logged) << button << ": " << fresh.join(QLatin1Char('|')).toStdString();
         const QString answers = fresh.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-        EXPECT_TRUE(waitUntil([&] { return window_->pane().modelText().endsWith(answers); }, 5000))
+        EXPECT_TRUE(waitUntil([&] { return paneOf(*window_).modelText().endsWith(answers); }, 5000))
             << button << ": the pane ends with "
-            << window_->pane().modelText().right(answers.size() + 40).toStdString();
+            << paneOf(*window_).modelText().right(answers.size() + 40).toStdString();
         return fresh;
     }
 
@@ -192,6 +196,7 @@ protected:
     QDateTime simStarted_;
     QProcess sim_;
     ScriptedPrompts prompts_;
+    std::unique_ptr<Console> console_;
     std::unique_ptr<frmTerminal> window_;
     std::set<std::string> pressed_;
     int seen_ = 0;
@@ -391,7 +396,7 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
         EXPECT_EQ(textOf("Text10"), QStringLiteral("          "));
         // The password never came back, in the log or on the screen.
         EXPECT_FALSE(logLines().join(QLatin1Char('\n')).contains(secret));
-        EXPECT_FALSE(window_->pane().modelText().contains(secret));
+        EXPECT_FALSE(paneOf(*window_).modelText().contains(secret));
     }
     {
         SCOPED_TRACE("webcam");
@@ -450,7 +455,7 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
         QAction* service = window_->findChild<QAction*>(QStringLiteral("mnuFile"));
         ASSERT_NE(service, nullptr);
         service->trigger();
-        EXPECT_TRUE(window_->panels().panel(QStringLiteral("setting"))->isVisibleTo(window_.get()));
+        EXPECT_TRUE(panelsOf(*window_).panel(QStringLiteral("setting"))->isVisibleTo(window_.get()));
         press("Command48", "Tipo anemometro: Peet Bross");
         choose("Combo8", "Seriale");
         press("Command48", "Tipo anemometro: Seriale");
@@ -497,7 +502,7 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
     // Every command button of every panel, and every selector, was pressed.
     std::set<std::string> buttons;
     for (const char* name : kPanels) {
-        for (QPushButton* button : window_->panels().panel(QString::fromLatin1(name))->findChildren<QPushButton*>())
+        for (QPushButton* button : panelsOf(*window_).panel(QString::fromLatin1(name))->findChildren<QPushButton*>())
             buttons.insert(button->objectName().toStdString());
     }
     for (const char* selector :
@@ -514,7 +519,7 @@ TEST_F(EndToEnd, EveryPanelEveryButtonTheControllerReadsWhatEachPressMeant)
     // Closing the port ends the session without a warning; only the service
     // entry's notice was shown.
     click("Command7");
-    EXPECT_FALSE(window_->comm().PortOpen());
+    EXPECT_FALSE(console_->comm().PortOpen());
     for (const ScriptedPrompts::Box& box : prompts_.boxes)
         EXPECT_EQ(box.kind, QStringLiteral("message")) << box.text.toStdString();
     EXPECT_EQ(sim_.state(), QProcess::Running);

@@ -5,12 +5,14 @@
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
-#include "serial/DeviceLock.h"
+#include "devices/DeviceLock.h"
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/TerminalModel.h"
+#include "core/PortSettingsStore.h"
+#include "core/TerminalModel.h"
 #include "widgets/ResponsePane.h"
 
 #include <QAbstractButton>
@@ -124,13 +126,14 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
     mapCom1(pty.slavePath());
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
-    window.panels().ShowPanel(QStringLiteral("impostazioni"));
+    panelsOf(window).ShowPanel(QStringLiteral("impostazioni"));
     auto* command29 = window.findChild<QAbstractButton*>(QStringLiteral("Command29"));
     ASSERT_NE(command29, nullptr);
     window.TogglePort();
-    ASSERT_TRUE(window.comm().PortOpen()) << window.comm().errorDescription().toStdString();
+    ASSERT_TRUE(console.comm().PortOpen()) << console.comm().errorDescription().toStdString();
 
     // What one press writes.
     command29->click();
@@ -156,7 +159,7 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     QTimer pressTimer;
     pressTimer.setSingleShot(true);
     QObject::connect(&pressTimer, &QTimer::timeout, [&] {
-        longestPane = std::max(longestPane, window.pane().modelText().size());
+        longestPane = std::max(longestPane, paneOf(window).modelText().size());
         command29->click();
         QByteArray got;
         while (got.size() < press.size() && clock.elapsed() - due < 5000) {
@@ -180,7 +183,7 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     waitUntil([&] { return clock.elapsed() >= kSeconds * 1000 && !pressTimer.isActive(); }, kSeconds * 1000 + 10000);
     memoryAtEnd = residentKiB();
     flood.stop();
-    longestPane = std::max(longestPane, window.pane().modelText().size());
+    longestPane = std::max(longestPane, paneOf(window).modelText().size());
 
     SCOPED_TRACE(floodName(GetParam()));
     EXPECT_GT(flood.bytesWritten(), 100000) << "the flood did not flow";
@@ -188,7 +191,7 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     EXPECT_EQ(lost, 0);
     EXPECT_LE(worstMs, 2000) << "a press went out late";
     EXPECT_LE(longestPane, TerminalModel::kBound);
-    EXPECT_TRUE(window.comm().PortOpen());
+    EXPECT_TRUE(console.comm().PortOpen());
     EXPECT_LT(memoryAtEnd - memoryAfterWarmUp, 64 * 1024) << "resident memory grew from " << memoryAfterWarmUp
                                                            << " KiB to " << memoryAtEnd << " KiB";
     // The line errors a flood of random bytes may raise are the design's
@@ -217,19 +220,20 @@ TEST(UploadInterrupted, ClosedControllerEndStopsTheUploadWithOneWarningAndTheRed
     ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
     mapCom1(pty.slavePath());
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     window.show();
-    window.panels().ShowPanel(QStringLiteral("internet"));
+    panelsOf(window).ShowPanel(QStringLiteral("internet"));
     auto* upload = window.findChild<QAbstractButton*>(QStringLiteral("Command105_1"));
     ASSERT_NE(upload, nullptr);
     window.TogglePort();
-    ASSERT_TRUE(window.comm().PortOpen()) << window.comm().errorDescription().toStdString();
+    ASSERT_TRUE(console.comm().PortOpen()) << console.comm().errorDescription().toStdString();
     ASSERT_TRUE(window.connectedLampShown());
 
     prompts.onPause = [&](int) {
         if (prompts.pauses.size() == 3) {
             pty.closeMaster();
-            waitUntil([&] { return !window.comm().PortOpen(); }, 2000);
+            waitUntil([&] { return !console.comm().PortOpen(); }, 2000);
         }
     };
     upload->click();
@@ -241,7 +245,7 @@ TEST(UploadInterrupted, ClosedControllerEndStopsTheUploadWithOneWarningAndTheRed
     EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Invio dati al server interrotto")))
         << prompts.boxes[0].text.toStdString();
-    EXPECT_FALSE(window.comm().PortOpen());
+    EXPECT_FALSE(console.comm().PortOpen());
     EXPECT_FALSE(window.connectedLampShown());
 }
 
@@ -294,14 +298,15 @@ protected:
     // Starts the window on the store as it is, and closes it again.
     void startAndClose()
     {
-        frmTerminal window(&prompts);
+        Console console(prompts);
+        frmTerminal window(console);
         window.show();
         QCoreApplication::processEvents();
-        settings = window.comm().Settings();
-        commPort = window.comm().CommPort();
-        handshaking = window.comm().Handshaking();
-        echo = window.Echo();
-        EXPECT_FALSE(window.comm().PortOpen());
+        settings = console.comm().Settings();
+        commPort = console.comm().CommPort();
+        handshaking = console.comm().Handshaking();
+        echo = console.Echo();
+        EXPECT_FALSE(console.comm().PortOpen());
         window.close();
     }
 

@@ -3,13 +3,15 @@
 
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/panels/CommandPanel.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "dialogs/SessionTranscriptWindow.h"
-#include "serial/ReplugWatcher.h"
+#include "devices/ReplugWatcher.h"
 #include "FakeDeviceList.h"
 #include "dialogs/DeviceChooser.h"
 #include "dialogs/ProfileSendDialog.h"
@@ -133,7 +135,9 @@ protected:
         // Port 1 leads to a pty: the lamp can be lit.
         ASSERT_TRUE(pty.isValid());
         store_entries::mapCom1(pty.slavePath());
-        window = std::make_unique<frmTerminal>(&prompts);
+        window.reset();
+        console = std::make_unique<Console>(prompts);
+        window = std::make_unique<frmTerminal>(*console);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -148,6 +152,7 @@ protected:
 
     PtyPair pty;
     ScriptedPrompts prompts;
+    std::unique_ptr<Console> console;
     std::unique_ptr<frmTerminal> window;
 };
 
@@ -155,13 +160,13 @@ TEST_F(AccessTest, EveryInputOfEveryPanelAndTheStripHasItsOwnName)
 {
     std::size_t total = 0;
     for (const QString& panel : kCommandPanels) {
-        window->panels().ShowPanel(panel);
+        panelsOf(*window).ShowPanel(panel);
         const std::vector<Input> inputs = inputsOf(window.get());
         total += inputs.size();
         expectNamedOnce(inputs, panel.toStdString());
     }
     // Start picture shown: the strip, the selectors and the pane alone.
-    window->panels().ShowPanel(QStringLiteral("main"));
+    panelsOf(*window).ShowPanel(QStringLiteral("main"));
     expectNamedOnce(inputsOf(window.get()), "main");
     EXPECT_GT(total, 150u);
 }
@@ -192,7 +197,7 @@ TEST_F(AccessTest, InputsAreNamedByTheLabelBesideThemOrByTheirMeaning)
     };
     for (const Named& c : cases) {
         SCOPED_TRACE(c.input);
-        window->panels().ShowPanel(QLatin1String(c.panel));
+        panelsOf(*window).ShowPanel(QLatin1String(c.panel));
         QWidget* input = find(c.input);
         ASSERT_NE(input, nullptr);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(input);
@@ -200,18 +205,18 @@ TEST_F(AccessTest, InputsAreNamedByTheLabelBesideThemOrByTheirMeaning)
         EXPECT_EQ(nameOf(iface), QString::fromUtf8(c.name));
     }
     // One label, one input: the label leads to it.
-    window->panels().ShowPanel(QStringLiteral("internet"));
+    panelsOf(*window).ShowPanel(QStringLiteral("internet"));
     EXPECT_EQ(find<QLabel>("Label3_1")->buddy(), find("Text3_1"));
     EXPECT_EQ(find<QLabel>("Label22")->buddy(), find("Text10"));
-    window->panels().ShowPanel(QStringLiteral("utenti"));
+    panelsOf(*window).ShowPanel(QStringLiteral("utenti"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("Text12"))->text(QAccessible::Description),
               QStringLiteral("Max 4 cifre"));
 }
 
 TEST_F(AccessTest, ThePaneIsReadableAsText)
 {
-    window->pane().AppendToTerminal(QStringLiteral("OK 12.5 m/s\r\n"));
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&window->pane());
+    paneOf(*window).AppendToTerminal(QStringLiteral("OK 12.5 m/s\r\n"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&paneOf(*window));
     ASSERT_NE(iface, nullptr);
     EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Risposta centralina"));
     QAccessibleTextInterface* text = iface->textInterface();
@@ -233,17 +238,17 @@ TEST_F(AccessTest, TheLampTellsItsStateAsText)
     EXPECT_EQ(lampText(), QStringLiteral("Porta chiusa"));
 
     window->TogglePort();
-    ASSERT_TRUE(window->comm().PortOpen()) << window->comm().errorDescription().toStdString();
+    ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
     EXPECT_EQ(lampText(), QStringLiteral("Porta aperta"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(find("imgConnected"))->text(QAccessible::Name),
               QStringLiteral("Porta aperta"));
 
     // While the adapter is waited for, the lamp says what its tooltip says.
     const QString waiting = QStringLiteral("In attesa dell'adattatore");
-    emit window->replugWatcher().statusChanged(waiting);
+    emit console->replugWatcher().statusChanged(waiting);
     EXPECT_EQ(lampText(), lamp->toolTip());
     EXPECT_TRUE(lampText().startsWith(waiting)) << lampText().toStdString();
-    emit window->replugWatcher().statusChanged(QString());
+    emit console->replugWatcher().statusChanged(QString());
     EXPECT_EQ(lampText(), QStringLiteral("Porta aperta"));
 
     window->TogglePort();
@@ -320,7 +325,7 @@ TEST_F(AccessTest, TabGoesThroughThePanelInReadingOrder)
     };
     for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.panel);
-        window->panels().ShowPanel(QLatin1String(sequence.panel));
+        panelsOf(*window).ShowPanel(QLatin1String(sequence.panel));
         const QStringList want = strip + sequence.stops + QStringList{"txtTerm", "Command7"};
         EXPECT_EQ(tabFrom(find("Command7"), int(want.size())), want);
     }
@@ -328,7 +333,7 @@ TEST_F(AccessTest, TabGoesThroughThePanelInReadingOrder)
 
 TEST_F(AccessTest, ArrowKeysMoveWithinAnOptionGroup)
 {
-    window->panels().ShowPanel(QStringLiteral("impostazioni"));
+    panelsOf(*window).ShowPanel(QStringLiteral("impostazioni"));
     find("Option4")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(find("Option4"), Qt::Key_Down);
     EXPECT_EQ(QApplication::focusWidget(), find("Option5"));
@@ -338,7 +343,7 @@ TEST_F(AccessTest, ArrowKeysMoveWithinAnOptionGroup)
 
 TEST_F(AccessTest, EveryPanelsTabStopsAreAllItsFocusableControls)
 {
-    for (const CommandPanel* panel : window->panels().commandPanels()) {
+    for (const CommandPanel* panel : panelsOf(*window).commandPanels()) {
         SCOPED_TRACE(panel->name().toStdString());
         std::set<QWidget*> focusable;
         for (QWidget* control : panel->widget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -359,21 +364,21 @@ TEST_F(AccessTest, EnterAndSpacePressTheFocusedButton)
         QTest::keyClick(find("Command13"), key);
     }
     EXPECT_EQ(shown, 3);
-    EXPECT_TRUE(window->panels().panel(QStringLiteral("allarmi"))->isVisible());
+    EXPECT_TRUE(panelsOf(*window).panel(QStringLiteral("allarmi"))->isVisible());
 
     // The connect button too: Enter opens the port, Space closes it.
     find("Command7")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(find("Command7"), Qt::Key_Return);
-    EXPECT_TRUE(window->comm().PortOpen());
+    EXPECT_TRUE(console->comm().PortOpen());
     QTest::keyClick(find("Command7"), Qt::Key_Space);
-    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(console->comm().PortOpen());
 }
 
 TEST_F(AccessTest, ThePaneKeepsTypedKeysAndTabLeavesIt)
 {
     QPlainTextEdit* pane = find<QPlainTextEdit>("txtTerm");
     QStringList typed;
-    QObject::connect(&window->pane(), &ResponsePane::characterTyped,
+    QObject::connect(&paneOf(*window), &ResponsePane::characterTyped,
                      [&typed](QChar c) { typed << QString(c); });
     pane->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(pane, QStringLiteral("ab"));

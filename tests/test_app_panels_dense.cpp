@@ -5,7 +5,9 @@
 #include "FakeDeviceList.h"
 #include "ScriptedPrompts.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "dialogs/SessionTranscriptWindow.h"
 #include "dialogs/DeviceChooser.h"
@@ -183,12 +185,15 @@ class DenseScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        window = std::make_unique<frmTerminal>(&prompts);
+        window.reset();
+        console = std::make_unique<Console>(prompts);
+        window = std::make_unique<frmTerminal>(*console);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     ScriptedPrompts prompts;
+    std::unique_ptr<Console> console;
     std::unique_ptr<frmTerminal> window;
 };
 
@@ -201,12 +206,12 @@ TEST_F(DenseScreenTest, EveryPanelAndTheStripShowTheirTextsWhole)
 {
     for (const QString& name : kPanels) {
         SCOPED_TRACE(name.toStdString());
-        window->panels().ShowPanel(name);
+        panelsOf(*window).ShowPanel(name);
         // Drawn once at the screen's ratio, as the operator sees it.
         const QPixmap picture = window->grab();
         EXPECT_DOUBLE_EQ(picture.devicePixelRatio(), window->devicePixelRatioF());
         expectTextsFit(window.get());
-        expectNoOverlaps(window->panels().panel(name));
+        expectNoOverlaps(panelsOf(*window).panel(name));
     }
 }
 
@@ -218,7 +223,7 @@ TEST_F(DenseScreenTest, PicturesAreDrawnAtTheScreensRatio)
         ASSERT_NE(label, nullptr) << name;
         EXPECT_DOUBLE_EQ(label->pixmap().devicePixelRatio(), ratio) << name;
     }
-    window->panels().ShowPanel(QStringLiteral("sdcard"));
+    panelsOf(*window).ShowPanel(QStringLiteral("sdcard"));
     auto* card = window->findChild<QLabel*>(QStringLiteral("Picture2"));
     ASSERT_NE(card, nullptr);
     EXPECT_DOUBLE_EQ(card->pixmap().devicePixelRatio(), ratio);

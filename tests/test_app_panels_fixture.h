@@ -5,12 +5,12 @@
 
 #include "support/ScriptedPrompts.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "widgets/Twips.h"
 #include "commands/CommandSink.h"
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
-#include "serial/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QAbstractButton>
 #include <QApplication>

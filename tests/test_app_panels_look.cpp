@@ -7,6 +7,8 @@
 #include "app/ConsoleStyle.h"
 #include "app/Startup.h"
 #include "app/panels/Pictures.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 
 #include <QApplication>
@@ -178,7 +180,8 @@ TEST(ApplicationFont, MenusAndBoxesUseAProportionalSans)
 
     // The menu bar takes the application's font, not the form's.
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     const QFontInfo bar(window.menuBar()->font());
     EXPECT_EQ(bar.family().toStdString(), info.family().toStdString());
     EXPECT_EQ(bar.pointSizeF(), info.pointSizeF());

@@ -1,7 +1,7 @@
 // The server settings upload on a real port: a pty stands in for the controller.
 
 #include "test_app_panels_fixture.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 
 #include "support/PtyPair.h"
 #include "support/StoreEntries.h"

@@ -3,8 +3,8 @@
 // what text, and that what is saved is restored.
 #include "serial/MSComm1.h"
 #include "app/PortSettingsRestore.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/Prompts.h"
+#include "core/PortSettingsStore.h"
+#include "core/Prompts.h"
 
 #include "support/ScriptedPrompts.h"
 #include "support/StoreEntries.h"

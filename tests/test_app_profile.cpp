@@ -2,10 +2,12 @@
 
 #include "test_app_profile_fixture.h"
 
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "dialogs/ProfileStationDialog.h"
 #include "dialogs/ProfileSummary.h"
-#include "serial/StationProfile.h"
+#include "profile/StationProfile.h"
 
 #include <QApplication>
 #include <QImage>
@@ -345,7 +347,8 @@ TEST_F(ProfileFixture, PdfSummaryIsWrittenWithAtLeastOnePage)
 TEST(ProfileMenuTest, ProfiloComesAfterTheDesignsMenusAndBeforeInfo)
 {
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();

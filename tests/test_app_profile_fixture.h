@@ -5,7 +5,7 @@
 
 #include "support/ScriptedPrompts.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/profile/ProfileActions.h"
 #include "commands/CommandSink.h"
 #include "dialogs/ProfileAsker.h"

@@ -5,7 +5,7 @@
 
 #include "dialogs/ProfileSendDialog.h"
 #include "dialogs/ProfileSendProgress.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 #include "support/PtyPair.h"
 #include "support/StoreEntries.h"
 

@@ -5,15 +5,17 @@
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
+#include "WindowParts.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
 #include "app/panels/PanelCommand.h"
 #include "dialogs/SessionTranscriptWindow.h"
 #include "dialogs/TranscriptListModel.h"
-#include "serial/LogFolder.h"
+#include "sessionlog/LogFolder.h"
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/SessionLog.h"
+#include "core/PortSettingsStore.h"
+#include "sessionlog/SessionLog.h"
 #include "widgets/ResponsePane.h"
 
 #include <QAbstractButton>
@@ -59,22 +61,24 @@ protected:
 
     void makeWindow(const QString& folder)
     {
-        window = std::make_unique<frmTerminal>(&prompts, nullptr, SessionLogOptions{true, folder});
+        window.reset();
+        console = std::make_unique<Console>(prompts, SessionLogOptions{true, folder});
+        window = std::make_unique<frmTerminal>(*console);
         QCoreApplication::processEvents();
     }
 
     void open()
     {
         window->TogglePort();
-        ASSERT_TRUE(window->comm().PortOpen()) << window->comm().errorDescription().toStdString();
+        ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
     }
 
     // Clicks a panel's command button as the operator does.
     void press(const char* panel, const char* button)
     {
-        window->panels().ShowPanel(QString::fromLatin1(panel));
+        panelsOf(*window).ShowPanel(QString::fromLatin1(panel));
         const PanelCommand* command =
-            window->panels().command(QString::fromLatin1(panel), QString::fromLatin1(button));
+            panelsOf(*window).command(QString::fromLatin1(panel), QString::fromLatin1(button));
         ASSERT_TRUE(command) << panel << " " << button;
         command->button->click();
     }
@@ -83,26 +87,27 @@ protected:
     void reply(const QByteArray& bytes, const QString& shownInPane)
     {
         pty.write(bytes);
-        ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().endsWith(shownInPane); }, 3000))
-            << window->pane().modelText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return paneOf(*window).modelText().endsWith(shownInPane); }, 3000))
+            << paneOf(*window).modelText().toStdString();
     }
 
     bool transcriptHas(const QString& text) const
     {
-        const SessionLog* log = window->sessionLog();
+        const SessionLog* log = console->sessionLog();
         return log && log->transcript().find(text, 0) >= 0;
     }
 
     PtyPair pty;
     QTemporaryDir logs;
     ScriptedPrompts prompts;
+    std::unique_ptr<Console> console;
     std::unique_ptr<frmTerminal> window;
 };
 
 TEST_F(SessionLogTest, AScriptedSessionGivesExactlyTheseLines)
 {
     makeWindow(logs.path());
-    const QString path = window->sessionLog()->filePath();
+    const QString path = console->sessionLog()->filePath();
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(logs.path()).absoluteFilePath());
     EXPECT_TRUE(LogFolder::isLogName(QFileInfo(path).fileName())) << path.toStdString();
 
@@ -124,7 +129,7 @@ TEST_F(SessionLogTest, AScriptedSessionGivesExactlyTheseLines)
     EXPECT_EQ(pty.read(6), QByteArray("P##5K9"));
 
     // A refusal: the frequency is no number.
-    window->panels().ShowPanel(QStringLiteral("pagina_web"));
+    panelsOf(*window).ShowPanel(QStringLiteral("pagina_web"));
     window->findChild<QComboBox*>(QStringLiteral("Combo5"))->setEditText(QStringLiteral("xx"));
     press("pagina_web", "Command1");
     ASSERT_EQ(prompts.boxes.size(), 1);
@@ -134,9 +139,11 @@ TEST_F(SessionLogTest, AScriptedSessionGivesExactlyTheseLines)
     pty.closeMaster();
     ASSERT_TRUE(waitUntil([&] { return prompts.boxes.size() == 2; }, 3000));
     const QString loss = prompts.boxes[1].text;
-    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(console->comm().PortOpen());
 
     window.reset();
+
+    console.reset();
     const QString device = pty.slavePath();
     const QString expected =
         QStringLiteral("T Data: D\n"
@@ -165,7 +172,7 @@ TEST_F(SessionLogTest, TheUploadIsLoggedBlockByBlockWithThePasswordMasked)
 {
     makeWindow(logs.path());
     open();
-    window->panels().ShowPanel(QStringLiteral("internet"));
+    panelsOf(*window).ShowPanel(QStringLiteral("internet"));
     auto retype = [&](const char* name, const char* text) {
         auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(name));
         ASSERT_TRUE(edit) << name;
@@ -183,8 +190,9 @@ TEST_F(SessionLogTest, TheUploadIsLoggedBlockByBlockWithThePasswordMasked)
     press("internet", "Command105_1");
     // The line gets the password itself.
     EXPECT_TRUE(pty.readFor(300).contains("G3segreta!\r"));
-    const QString path = window->sessionLog()->filePath();
+    const QString path = console->sessionLog()->filePath();
     window.reset();
+    console.reset();
 
     const QByteArray log = readAll(path);
     EXPECT_FALSE(log.contains("segreta")) << log.constData();
@@ -216,6 +224,7 @@ TEST_F(SessionLogTest, AFolderThatCannotBeWrittenIsToldOnceAndTheConsoleWorksOn)
     EXPECT_EQ(pty.read(6), QByteArray("PK####"));
     reply("OK\r\n", QStringLiteral("OK\r\n"));
     window.reset();
+    console.reset();
     EXPECT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(QDir(logs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"occupato"});
 }
@@ -231,10 +240,11 @@ TEST_F(SessionLogTest, StartingRemovesLogsBeyondTheFolderLimits)
         f.write("x\n");
     }
     makeWindow(logs.path());
-    const QString current = QFileInfo(window->sessionLog()->filePath()).fileName();
+    const QString current = QFileInfo(console->sessionLog()->filePath()).fileName();
     EXPECT_EQ(QDir(logs.path()).entryList(QDir::Files, QDir::Name),
               (QStringList{recent, current, QStringLiteral("appunti.txt")}));
     window.reset();
+    console.reset();
     EXPECT_TRUE(readAll(logs.filePath(current)).contains(("registri vecchi rimossi: " + old).toUtf8()));
 }
 
@@ -304,8 +314,11 @@ TEST_F(SessionLogTest, NoLogWritesNothing)
     const auto options = SessionLogOptions::fromArguments({"zarno-console", "--no-log"}, &error);
     ASSERT_TRUE(options);
     qputenv("XDG_DATA_HOME", QFile::encodeName(logs.path()));
-    window = std::make_unique<frmTerminal>(&prompts, nullptr, *options);
-    EXPECT_EQ(window->sessionLog(), nullptr);
+    window.reset();
+    console.reset();
+        console = std::make_unique<Console>(prompts, *options);
+        window = std::make_unique<frmTerminal>(*console);
+    EXPECT_EQ(console->sessionLog(), nullptr);
     open();
     press("impostazioni", "Command29");
     EXPECT_EQ(pty.read(6), QByteArray("PK####"));
@@ -313,6 +326,7 @@ TEST_F(SessionLogTest, NoLogWritesNothing)
     SessionTranscriptWindow* shown = window->showSessionTranscript();
     EXPECT_EQ(shown->model().rowCount(), 0);
     window.reset();
+    console.reset();
     qunsetenv("XDG_DATA_HOME");
     EXPECT_TRUE(QDir(logs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(prompts.boxes.isEmpty());

@@ -1,17 +1,20 @@
 // The main window as the operator meets it: startup state, the connect button
 // and lamp, typed keys and replies on a real pty, the menus.
 #include "PtyPair.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
 #include "test_app_presses.h"
 
 #include "app/FontListPreload.h"
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
+#include "WindowParts.h"
+#include "app/Console.h"
+#include "app/panels/ConnectionSink.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
 #include "widgets/ResponsePane.h"
 #include "serial/SerialConnection.h"
-#include "serial/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -53,11 +56,12 @@ TEST(FontListPreload, WindowBuiltWhileTheFontListIsReadShowsItsTextInTheFormFace
     const FontListPreload fontList;
     EXPECT_TRUE(fontList.started());
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     const QFontInfo sms(text10(window)->font());
     EXPECT_EQ(sms.family(), QStringLiteral("Liberation Serif"));
     EXPECT_TRUE(sms.bold());
-    EXPECT_EQ(QFontInfo(window.pane().font()).family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(QFontInfo(paneOf(window).font()).family(), QStringLiteral("Liberation Serif"));
 }
 
 // main() starts the reading from within the application's constructor; the
@@ -81,32 +85,35 @@ protected:
     {
         ASSERT_TRUE(pty.isValid());
         mapCom1(pty.slavePath());
-        window = std::make_unique<frmTerminal>(&prompts);
+        window.reset();
+        console = std::make_unique<Console>(prompts);
+        window = std::make_unique<frmTerminal>(*console);
     }
 
     void open()
     {
         window->TogglePort();
-        ASSERT_TRUE(window->comm().PortOpen()) << window->comm().errorDescription().toStdString();
+        ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
     }
 
     PtyPair pty;
     ScriptedPrompts prompts;
+    std::unique_ptr<Console> console;
     std::unique_ptr<frmTerminal> window;
 };
 
 TEST_F(WindowTest, StartsClosedWithRedLampEmptyBluePaneAndSmsPlaceholder)
 {
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Zarno on line   ZARNO ver. 6.4"));
-    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(console->comm().PortOpen());
     EXPECT_FALSE(window->connectedLampShown());
-    EXPECT_TRUE(window->pane().modelText().isEmpty());
-    EXPECT_EQ(window->pane().palette().color(QPalette::Text), QColor(0, 0, 255));
+    EXPECT_TRUE(paneOf(*window).modelText().isEmpty());
+    EXPECT_EQ(paneOf(*window).palette().color(QPalette::Text), QColor(0, 0, 255));
     EXPECT_EQ(text10(*window)->text(), QStringLiteral("Testo per SMS"));
     EXPECT_TRUE(prompts.boxes.isEmpty());
     // Only the start picture is visible in the panel area.
-    EXPECT_TRUE(window->panels().panel(QStringLiteral("main"))->isVisibleTo(window.get()));
-    EXPECT_FALSE(window->panels().panel(QStringLiteral("impostazioni"))->isVisibleTo(window.get()));
+    EXPECT_TRUE(panelsOf(*window).panel(QStringLiteral("main"))->isVisibleTo(window.get()));
+    EXPECT_FALSE(panelsOf(*window).panel(QStringLiteral("impostazioni"))->isVisibleTo(window.get()));
     // The client area is 9645 x 5910 twips.
     EXPECT_EQ(window->centralWidget()->size(), QSize(643, 394));
 }
@@ -116,10 +123,10 @@ TEST_F(WindowTest, ConnectButtonOpensThenClosesAndTheLampFollows)
     auto* command7 = window->findChild<QPushButton*>(QStringLiteral("Command7"));
     ASSERT_NE(command7, nullptr);
     command7->click();
-    EXPECT_TRUE(window->comm().PortOpen());
+    EXPECT_TRUE(console->comm().PortOpen());
     EXPECT_TRUE(window->connectedLampShown());
     command7->click();
-    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(console->comm().PortOpen());
     EXPECT_FALSE(window->connectedLampShown());
     EXPECT_TRUE(prompts.boxes.isEmpty());
 }
@@ -128,7 +135,7 @@ TEST_F(WindowTest, OpenFailureShowsOneWarningAndKeepsTheRedLamp)
 {
     mapCom1(QStringLiteral("/dev/nonexistent-zarno-port"));
     window->TogglePort();
-    EXPECT_FALSE(window->comm().PortOpen());
+    EXPECT_FALSE(console->comm().PortOpen());
     EXPECT_FALSE(window->connectedLampShown());
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
@@ -138,7 +145,7 @@ TEST_F(WindowTest, OpenFailureShowsOneWarningAndKeepsTheRedLamp)
 TEST_F(WindowTest, TypedKeysGoToTheLineOnlyWhileOpen)
 {
     window->show();
-    ResponsePane& pane = window->pane();
+    ResponsePane& pane = paneOf(*window);
     pane.setFocus();
 
     QTest::keyClicks(&pane, QStringLiteral("ab"));
@@ -160,24 +167,24 @@ TEST_F(WindowTest, RepliesAppearInThePaneByItsRules)
 {
     open();
     pty.write(QByteArray("OK P###Q9\r\n"));
-    ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().endsWith(QStringLiteral("\r\n")); }));
+    ASSERT_TRUE(waitUntil([&] { return paneOf(*window).modelText().endsWith(QStringLiteral("\r\n")); }));
     pty.write(QByteArray("AB\bC\n\xB0", 6));
-    ASSERT_TRUE(waitUntil([&] { return window->pane().modelText().size() == 14; }))
-        << window->pane().modelText().toStdString();
-    EXPECT_EQ(window->pane().modelText(), QStringLiteral("OK P###Q9\r\nAC\u00b0"));
-    window->pane().flush();
-    EXPECT_EQ(window->pane().toPlainText(), QStringLiteral("OK P###Q9\nAC\u00b0"));
+    ASSERT_TRUE(waitUntil([&] { return paneOf(*window).modelText().size() == 14; }))
+        << paneOf(*window).modelText().toStdString();
+    EXPECT_EQ(paneOf(*window).modelText(), QStringLiteral("OK P###Q9\r\nAC\u00b0"));
+    paneOf(*window).flush();
+    EXPECT_EQ(paneOf(*window).toPlainText(), QStringLiteral("OK P###Q9\nAC\u00b0"));
 }
 
 TEST_F(WindowTest, CommandsWriteOnlyWhileOpenAndAlwaysShowTheSmsText)
 {
-    window->SendToController("P###Q9");
-    window->ShowSmsText("C##Q9");
+    console->sink().SendToController("P###Q9");
+    console->sink().ShowSmsText("C##Q9");
     EXPECT_EQ(text10(*window)->text(), QStringLiteral("C##Q9"));
     EXPECT_TRUE(pty.readFor(100).isEmpty());
 
     open();
-    window->SendToController(std::string("PU\x09\x0d" "1", 5));
+    console->sink().SendToController(std::string("PU\x09\x0d" "1", 5));
     EXPECT_EQ(pty.read(5), QByteArray("PU\x09\x0d" "1", 5));
 }
 
@@ -185,7 +192,7 @@ TEST_F(WindowTest, EveryButtonWritesItsBytesOnlyWhileOpenAndAlwaysShowsItsSmsTex
 {
     for (const char* name : {"setting", "sdcard", "messag", "webcam", "pagina_web", "internet", "utenti",
                              "allarmi", "impostazioni"})
-        window->panels().panel(QString::fromLatin1(name));
+        panelsOf(*window).panel(QString::fromLatin1(name));
     const auto sms = [](const std::string& bytes) { return Windows1252::decode(QByteArray::fromStdString(bytes)); };
 
     for (const bool portOpen : {false, true}) {
@@ -212,7 +219,7 @@ TEST_F(WindowTest, DeviceLossClosesThePortShowsOneWarningAndCanReopen)
 {
     open();
     pty.closeMaster();
-    ASSERT_TRUE(waitUntil([&] { return !window->comm().PortOpen(); }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return !console->comm().PortOpen(); }, 3000));
     QTest::qWait(200);
     EXPECT_FALSE(window->connectedLampShown());
     ASSERT_EQ(prompts.boxes.size(), 1);
@@ -221,7 +228,7 @@ TEST_F(WindowTest, DeviceLossClosesThePortShowsOneWarningAndCanReopen)
     PtyPair again;
     mapCom1(again.slavePath());
     window->TogglePort();
-    EXPECT_TRUE(window->comm().PortOpen());
+    EXPECT_TRUE(console->comm().PortOpen());
     EXPECT_TRUE(window->connectedLampShown());
 }
 
@@ -236,8 +243,8 @@ TEST_F(WindowTest, ServiceEntryWarnsEveryTimeThenShowsTheServicePanel)
         EXPECT_EQ(prompts.boxes.last().text,
                   QStringLiteral("Attenzione! I seguenti comandi possono alterare il funzionamento regolare"));
         EXPECT_EQ(prompts.boxes.last().caption, QStringLiteral("Zarno on line program"));
-        EXPECT_TRUE(window->panels().panel(QStringLiteral("setting"))->isVisibleTo(window.get()));
-        EXPECT_FALSE(window->panels().panel(QStringLiteral("main"))->isVisibleTo(window.get()));
+        EXPECT_TRUE(panelsOf(*window).panel(QStringLiteral("setting"))->isVisibleTo(window.get()));
+        EXPECT_FALSE(panelsOf(*window).panel(QStringLiteral("main"))->isVisibleTo(window.get()));
     }
 }
 
@@ -270,12 +277,13 @@ TEST(WindowStartup, RestoresStoredSettingsWithoutOpeningThePort)
     s->sync();
 
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
-    EXPECT_EQ(window.comm().Settings(), QStringLiteral("57600,n,8,1"));
-    EXPECT_EQ(window.comm().CommPort(), 3);
-    EXPECT_EQ(window.comm().Handshaking(), 1);
-    EXPECT_TRUE(window.Echo());
-    EXPECT_FALSE(window.comm().PortOpen());
+    Console console(prompts);
+    frmTerminal window(console);
+    EXPECT_EQ(console.comm().Settings(), QStringLiteral("57600,n,8,1"));
+    EXPECT_EQ(console.comm().CommPort(), 3);
+    EXPECT_EQ(console.comm().Handshaking(), 1);
+    EXPECT_TRUE(console.Echo());
+    EXPECT_FALSE(console.comm().PortOpen());
     EXPECT_TRUE(prompts.boxes.isEmpty());
     s->clear();
 }
@@ -290,11 +298,12 @@ TEST(WindowStartup, RefusedStoredSettingsShowOneWarningAndStop)
     s->sync();
 
     ScriptedPrompts prompts;
-    frmTerminal window(&prompts);
+    Console console(prompts);
+    frmTerminal window(console);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
-    EXPECT_EQ(window.comm().CommPort(), 1);
-    EXPECT_FALSE(window.Echo());
+    EXPECT_EQ(console.comm().CommPort(), 1);
+    EXPECT_FALSE(console.Echo());
     s->clear();
 }
 

@@ -1,12 +1,12 @@
 // Port events and their report: the two message slots decide whether the
 // line error box appears; boxes never stack; Cancel closes the port.
 #include "PtyPair.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
 
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
-#include "serial/TerminalModel.h"
+#include "core/TerminalModel.h"
 
 #include <QSettings>
 

@@ -3,12 +3,12 @@
 // "Ports", the decisions of the wait for a lost adapter, and the component
 // reopening a stored device that went away and came back on a pty.
 #include "serial/MSComm1.h"
-#include "serial/PortDirectory.h"
-#include "serial/PortSettingsStore.h"
-#include "serial/PortTies.h"
-#include "serial/ReplugWatch.h"
-#include "serial/ReplugWatcher.h"
-#include "serial/SystemDeviceList.h"
+#include "devices/PortDirectory.h"
+#include "core/PortSettingsStore.h"
+#include "devices/PortTies.h"
+#include "devices/ReplugDecider.h"
+#include "devices/ReplugWatcher.h"
+#include "devices/SystemDeviceList.h"
 
 #include "support/FakeDeviceList.h"
 #include "support/PtyPair.h"
@@ -168,30 +168,30 @@ protected:
         return watch.look(kStart + at, present, listed, [this](const QString& path) { return nodes.value(path); });
     }
 
-    ReplugWatch watch;
+    ReplugDecider watch;
     QMap<QString, QString> nodes; // name -> node; absent names lead nowhere
 };
 
 TEST_F(ReplugWatchTest, StableNameBackInTimeIsReopenedOnce)
 {
     ASSERT_TRUE(watch.lost(adapter(), kStart));
-    EXPECT_EQ(watch.state(), ReplugWatch::State::Waiting);
+    EXPECT_EQ(watch.state(), ReplugDecider::State::Waiting);
     EXPECT_TRUE(look(500).isEmpty());
     nodes[kById0] = QStringLiteral("/dev/ttyUSB0|new");
-    EXPECT_EQ(look(ReplugWatch::kWaitMs - 1), kById0);
+    EXPECT_EQ(look(ReplugDecider::kWaitMs - 1), kById0);
     watch.reopened();
-    EXPECT_EQ(watch.state(), ReplugWatch::State::Idle);
-    EXPECT_EQ(watch.lastEnd(), ReplugWatch::End::Reopened);
-    EXPECT_TRUE(look(ReplugWatch::kWaitMs - 1).isEmpty()) << "no second reopen";
+    EXPECT_EQ(watch.state(), ReplugDecider::State::Idle);
+    EXPECT_EQ(watch.lastEnd(), ReplugDecider::End::Reopened);
+    EXPECT_TRUE(look(ReplugDecider::kWaitMs - 1).isEmpty()) << "no second reopen";
 }
 
 TEST_F(ReplugWatchTest, BackTooLateIsLeftAlone)
 {
     ASSERT_TRUE(watch.lost(adapter(), kStart));
     nodes[kById0] = QStringLiteral("/dev/ttyUSB0|new");
-    EXPECT_TRUE(look(ReplugWatch::kWaitMs).isEmpty());
-    EXPECT_EQ(watch.state(), ReplugWatch::State::Idle);
-    EXPECT_EQ(watch.lastEnd(), ReplugWatch::End::TimedOut);
+    EXPECT_TRUE(look(ReplugDecider::kWaitMs).isEmpty());
+    EXPECT_EQ(watch.state(), ReplugDecider::State::Idle);
+    EXPECT_EQ(watch.lastEnd(), ReplugDecider::End::TimedOut);
 }
 
 TEST_F(ReplugWatchTest, OperatorPressingTheConnectButtonEndsTheWait)
@@ -200,7 +200,7 @@ TEST_F(ReplugWatchTest, OperatorPressingTheConnectButtonEndsTheWait)
     watch.cancel();
     nodes[kById0] = QStringLiteral("/dev/ttyUSB0|new");
     EXPECT_TRUE(look(1000).isEmpty());
-    EXPECT_EQ(watch.lastEnd(), ReplugWatch::End::Cancelled);
+    EXPECT_EQ(watch.lastEnd(), ReplugDecider::End::Cancelled);
 }
 
 TEST_F(ReplugWatchTest, PseudoTerminalsAndUnknownDevicesAreNotWatched)
@@ -209,12 +209,12 @@ TEST_F(ReplugWatchTest, PseudoTerminalsAndUnknownDevicesAreNotWatched)
     pty.port = 1;
     pty.openedPath = QStringLiteral("/dev/pts/4");
     EXPECT_FALSE(watch.lost(pty, kStart));
-    EXPECT_EQ(watch.state(), ReplugWatch::State::Idle);
+    EXPECT_EQ(watch.state(), ReplugDecider::State::Idle);
     nodes[pty.openedPath] = QStringLiteral("/dev/pts/4|other terminal");
     EXPECT_TRUE(look(100).isEmpty());
 
     EXPECT_FALSE(watch.lost(LostDevice{}, kStart));
-    EXPECT_EQ(watch.state(), ReplugWatch::State::Idle);
+    EXPECT_EQ(watch.state(), ReplugDecider::State::Idle);
 }
 
 TEST_F(ReplugWatchTest, BackUnderAnotherKernelNameIsFoundBySerialNumber)
@@ -260,13 +260,13 @@ TEST_F(ReplugWatchTest, FailedReopenKeepsWaitingAndALaterLossStartsAfresh)
     nodes[kById0] = QStringLiteral("/dev/ttyUSB0|new");
     EXPECT_EQ(look(1000), kById0);
     // Not reopened (rights not set yet): still waiting, asked again.
-    EXPECT_EQ(watch.state(), ReplugWatch::State::Waiting);
+    EXPECT_EQ(watch.state(), ReplugDecider::State::Waiting);
     EXPECT_EQ(look(2000), kById0);
 
     // A second loss later gets a whole wait of its own.
-    ASSERT_TRUE(watch.lost(adapter(), kStart + ReplugWatch::kWaitMs));
+    ASSERT_TRUE(watch.lost(adapter(), kStart + ReplugDecider::kWaitMs));
     nodes[kById0] = QStringLiteral("/dev/ttyUSB0|newer");
-    EXPECT_EQ(look(2 * ReplugWatch::kWaitMs - 1), kById0);
+    EXPECT_EQ(look(2 * ReplugDecider::kWaitMs - 1), kById0);
 }
 
 // The component with a fake list: a tie to an absent device never opens another.
@@ -281,7 +281,7 @@ TEST(MSComm1Devices, AbsentTiedDeviceFailsInItalianAndOpensNoOtherDevice)
     list.present = {present};
 
     MSComm1 comm;
-    comm.setDeviceList(&list);
+    comm.setLocator(&list.locator);
     // Untied, Com1 is the first device present.
     EXPECT_EQ(comm.devicePath(), pty.slavePath());
 
@@ -297,7 +297,7 @@ TEST(MSComm1Devices, AbsentTiedDeviceFailsInItalianAndOpensNoOtherDevice)
                   .arg(gone));
     // The pty was not opened: another component may have it.
     MSComm1 other;
-    other.setDeviceList(&list);
+    other.setLocator(&list.locator);
     ASSERT_TRUE(other.setCommPort(2));
     tiePort(2, pty.slavePath());
     EXPECT_TRUE(other.setPortOpen(true)) << other.errorDescription().toStdString();
@@ -312,7 +312,7 @@ protected:
         clearStore();
         ASSERT_TRUE(folder.isValid());
         link = folder.filePath(QStringLiteral("usb-Zarno_Adapter_S123-if00-port0"));
-        comm.setDeviceList(&list);
+        comm.setLocator(&list.locator);
         QObject::connect(&comm, &MSComm1::deviceLost, [this] { ++losses; });
         QObject::connect(&watcher, &ReplugWatcher::reopened, [this] { ++reopens; });
     }
@@ -437,7 +437,7 @@ TEST(ReplugOnPts, StoredPseudoTerminalIsNotWatched)
     tiePort(1, pty.slavePath());
     FakeDeviceList list;
     MSComm1 comm;
-    comm.setDeviceList(&list);
+    comm.setLocator(&list.locator);
     ReplugWatcher watcher(comm, list);
     int losses = 0;
     QObject::connect(&comm, &MSComm1::deviceLost, [&] { ++losses; });

@@ -1,12 +1,12 @@
 // The serial port component on a real pseudo-terminal: opening and closing,
 // the settings text, flow control on the device, bytes both ways, failures
 // and their descriptions, and a device that goes away while open.
-#include "serial/DeviceLock.h"
+#include "devices/DeviceLock.h"
 #include "serial/LineMonitor.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 #include "serial/MSComm1.h"
-#include "serial/PortDirectory.h"
-#include "serial/Prompts.h"
+#include "devices/PortDirectory.h"
+#include "core/Prompts.h"
 
 #include "support/PtyPair.h"
 

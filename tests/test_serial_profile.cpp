@@ -1,6 +1,6 @@
 // The profile file alone: its text form and its checks, with a small schema.
 
-#include "serial/StationProfile.h"
+#include "profile/StationProfile.h"
 
 #include <gtest/gtest.h>
 

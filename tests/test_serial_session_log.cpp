@@ -1,12 +1,12 @@
 // The session log's core: how lines are written, how received text is cut
 // into lines, the buffered file, the folder's limits and the command line.
-#include "serial/LogFolder.h"
-#include "serial/LogLineFormat.h"
-#include "serial/ReceivedLineAssembler.h"
-#include "serial/SessionLog.h"
-#include "serial/SessionLogOptions.h"
-#include "serial/SessionTranscript.h"
-#include "serial/Windows1252.h"
+#include "sessionlog/LogFolder.h"
+#include "sessionlog/LogLineFormat.h"
+#include "sessionlog/ReceivedLineAssembler.h"
+#include "sessionlog/SessionLog.h"
+#include "sessionlog/SessionLogOptions.h"
+#include "sessionlog/SessionTranscript.h"
+#include "core/Windows1252.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 // Saving the port settings and the echo flag in the per-user store: what the
 // save writes, and where.
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 
 #include "support/StoreEntries.h"
 

@@ -1,6 +1,6 @@
 // The response pane's text model: the receive rules and the mapping between
 // the kept text (CR LF = two characters) and the shown text.
-#include "serial/TerminalModel.h"
+#include "core/TerminalModel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The PC's 8-bit character set: every byte round-trips, the printable
 // high half maps to the right characters, and what has no byte becomes '?'.
-#include "serial/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <gtest/gtest.h>
 

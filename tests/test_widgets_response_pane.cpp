@@ -2,7 +2,7 @@
 // the updates did (cuts, replaced last characters, split line ends), and
 // typed keys are announced and edit the model as a text box would.
 #include "widgets/ResponsePane.h"
-#include "serial/TerminalModel.h"
+#include "core/TerminalModel.h"
 
 #include <QApplication>
 #include <QClipboard>

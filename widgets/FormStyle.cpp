@@ -56,7 +56,7 @@ QFont formFont(const char* family, double points, bool bold)
     // Where the form sets no font the control gets "MS Sans Serif" (mapped to
     // an installed sans serif by the application's font substitution), at
     // 9.75 pt unless the table gives a size.
-    QFont font(QString::fromUtf8(family ? family : "MS Sans Serif"));
+    QFont font(QString::fromUtf8(family ? family : kMsSansSerif));
     font.setPointSizeF(points > 0 ? points : 9.75);
     font.setBold(bold);
     return font;

@@ -30,6 +30,11 @@ struct ColourPair {
 // Resolves a form colour against the desktop palette `desktop`.
 ColourPair resolveColour(const Colour& colour, const QPalette& desktop);
 
+// The form's two font families, by the names the form gives them (the
+// application maps them to installed fonts).
+inline constexpr const char* kTimesNewRoman = "Times New Roman";
+inline constexpr const char* kMsSansSerif = "MS Sans Serif";
+
 // Fonts as the form names them; nullptr family means "not set on the form".
 QFont formFont(const char* family, double points, bool bold);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serial/Prompts.h"
+#include "core/Prompts.h"
 
 class QWidget;
 
@@ -8,6 +8,8 @@ class QWidget;
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent) : parent_(parent) {}
+    // The window the boxes belong to, once it is made.
+    void setParent(QWidget* parent) { parent_ = parent; }
 
     void warning(const QString& text) override;
     void message(const QString& text) override;

@@ -1,6 +1,6 @@
 #include "widgets/ResponsePane.h"
 
-#include "serial/ControlCharacters.h"
+#include "core/ControlCharacters.h"
 
 #include <QAction>
 #include <QApplication>

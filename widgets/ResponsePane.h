@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QString>
 
-#include "serial/TerminalModel.h"
+#include "core/TerminalModel.h"
 
 class QTimer;
 

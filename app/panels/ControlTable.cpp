@@ -5,7 +5,7 @@
 #include "widgets/OutlineShape.h"
 #include "widgets/PanelBox.h"
 #include "widgets/FormStyle.h"
-#include "serial/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -186,7 +186,7 @@ QWidget* ControlTable::makePanel(QWidget* area, const PanelLook& look)
     panel->setObjectName(QString::fromUtf8(look.name));
     panel->setGeometry(panelArea());
     // The caption's font; every control sets its own.
-    panel->setFont(formFont("Times New Roman", 11.25, false));
+    panel->setFont(formFont(widgets::kTimesNewRoman, 11.25, false));
 
     // The background is shared by the labels, check boxes and option
     // buttons, which draw none of their own. Text boxes and combos are

@@ -2,8 +2,8 @@
 
 #include "app/panels/ServerSettingsUpload.h"
 #include "commands/CommandSink.h"
-#include "serial/SessionLog.h"
-#include "serial/Windows1252.h"
+#include "sessionlog/SessionLog.h"
+#include "core/Windows1252.h"
 
 #include <type_traits>
 

@@ -14,8 +14,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 
 constexpr PanelLook kLook{"sdcard", "Impostazione acquisizione dati su SD CARD", rgb(255, 255, 192)};
 

@@ -11,8 +11,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 constexpr Colour kLightGrey = rgb(224, 224, 224);
 constexpr Colour kPink = rgb(255, 192, 192);
 

@@ -2,9 +2,9 @@
 
 #include "commands/CommandSink.h"
 #include "serial/MSComm1.h"
-#include "serial/Prompts.h"
+#include "core/Prompts.h"
 #include "serial/SerialConnection.h"
-#include "serial/SessionLog.h"
+#include "sessionlog/SessionLog.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -84,7 +84,7 @@ void ServerSettingsUpload::finish()
 
 bool ServerSettingsUpload::write(const QByteArray& bytes)
 {
-    return comm_.setOutput(bytes);
+    return connection_.SendToController(bytes);
 }
 
 void ServerSettingsUpload::showProgress(int block, int blocks)

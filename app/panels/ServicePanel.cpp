@@ -12,8 +12,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 constexpr Colour kPink = rgb(255, 192, 192);
 
 constexpr PanelLook kLook{"setting", "Impostazioni di servizio", systemColour(11)};

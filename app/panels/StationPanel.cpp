@@ -15,8 +15,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 constexpr Colour kActiveBorder = systemColour(10);
 constexpr Colour kScrollBar = systemColour(0);
 

@@ -11,8 +11,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 constexpr Colour kScrollBar = systemColour(0);
 
 constexpr PanelLook kLook{"utenti", "Gestione accesso utenti messaggio vocale e allarmi vento",

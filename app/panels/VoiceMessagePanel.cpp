@@ -10,8 +10,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 
 constexpr PanelLook kLook{"messag", nullptr, rgb(255, 192, 128)};
 

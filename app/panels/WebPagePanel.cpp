@@ -10,8 +10,8 @@ using namespace panels;
 
 namespace {
 
-constexpr const char* kTimesNewRoman = "Times New Roman";
-constexpr const char* kMsSansSerif = "MS Sans Serif";
+using widgets::kMsSansSerif;
+using widgets::kTimesNewRoman;
 constexpr Colour kScrollBar = systemColour(0);
 
 constexpr PanelLook kLook{"pagina_web", "Impostazione aggiornamento pagina web", rgb(128, 255, 128)};

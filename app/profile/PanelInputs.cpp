@@ -1,6 +1,6 @@
 #include "app/profile/PanelInputs.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

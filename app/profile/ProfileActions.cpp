@@ -1,10 +1,10 @@
 #include "app/profile/ProfileActions.h"
 
 #include "Version.h"
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "dialogs/ProfileSummary.h"
 #include "dialogs/QtProfileAsker.h"
-#include "serial/Prompts.h"
+#include "core/Prompts.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -21,16 +21,6 @@
 
 namespace {
 
-// The selector button that shows each panel; the service panel has none.
-struct Selector {
-    const char* panel;
-    const char* button;
-};
-constexpr Selector kSelectors[] = {
-    {"impostazioni", "Command12"}, {"internet", "Command2_1"}, {"utenti", "Command3"},
-    {"sdcard", "Command43"},       {"messag", "Command41"},    {"pagina_web", "Command98_0"},
-    {"allarmi", "Command13"},      {"webcam", "Command42"},
-};
 const QString kMarkName = QStringLiteral("profileMark");
 const QString kChangedProperty = QStringLiteral("profileChanged");
 
@@ -308,18 +298,13 @@ bool ProfileActions::exportPdf()
 void ProfileActions::markChanged(const QStringList& panels)
 {
     changed_ = panels;
-    QWidget* window = window_.data();
     for (const ProfilePanel& p : inputs_.schema()) {
         QWidget* panel = panels_.panel(p.name);
         if (!panel)
             continue;
         const bool on = panels.contains(p.name);
         panel->setProperty(kChangedProperty.toLatin1().constData(), on);
-        QWidget* owner = panel;
-        for (const Selector& selector : kSelectors)
-            if (p.name == QLatin1String(selector.panel) && window)
-                if (QWidget* button = window->findChild<QWidget*>(QLatin1String(selector.button)))
-                    owner = button;
-        setMark(owner, on);
+        QWidget* button = panels_.selectorFor(p.name);
+        setMark(button ? button : panel, on);
     }
 }

@@ -1,6 +1,6 @@
 #include "app/profile/ProfileSender.h"
 
-#include "app/Panels.h"
+#include "app/panels/Panels.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/PanelCommand.h"
 #include "commands/CommandSink.h"
@@ -8,8 +8,8 @@
 #include "commands/WebCommands.h"
 #include "dialogs/ProfileSendProgress.h"
 #include "serial/MSComm1.h"
-#include "serial/Prompts.h"
-#include "serial/Windows1252.h"
+#include "core/Prompts.h"
+#include "core/Windows1252.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

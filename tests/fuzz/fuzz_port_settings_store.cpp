@@ -3,7 +3,7 @@
 // length, never both.
 #include "FuzzInput.h"
 
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

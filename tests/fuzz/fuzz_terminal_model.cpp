@@ -3,8 +3,8 @@
 // return before every line feed (but one left first by a cut between the two).
 #include "FuzzInput.h"
 
-#include "serial/TerminalModel.h"
-#include "serial/Windows1252.h"
+#include "core/TerminalModel.h"
+#include "core/Windows1252.h"
 
 #include <QByteArray>
 

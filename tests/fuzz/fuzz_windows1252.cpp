@@ -3,7 +3,7 @@
 // UTF-16 unit, '?' where the code page has no byte.
 #include "FuzzInput.h"
 
-#include "serial/Windows1252.h"
+#include "core/Windows1252.h"
 
 #include <QByteArray>
 #include <QString>

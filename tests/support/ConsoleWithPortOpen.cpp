@@ -5,8 +5,10 @@
 #include "app/FontListPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
+#include "app/Console.h"
 #include "app/frmTerminal.h"
-#include "serial/DeviceLock.h"
+#include "widgets/QtPrompts.h"
+#include "devices/DeviceLock.h"
 #include "serial/MSComm1.h"
 
 #include <QApplication>
@@ -24,17 +26,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const FontListPreload fontList;
     prepareApplication(app);
-    frmTerminal window;
-    const TerminationSignals endOnSignal([&window] { window.comm().setPortOpen(false); });
+    QtPrompts prompts(nullptr);
+    Console console(prompts);
+    frmTerminal window(console);
+    prompts.setParent(&window);
+    const TerminationSignals endOnSignal([&console] { console.comm().setPortOpen(false); });
     window.show();
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
         std::printf("quit\n");
         std::fflush(stdout);
     });
-    QTimer::singleShot(0, &window, [&window] {
+    QTimer::singleShot(0, &window, [&window, &console] {
         window.findChild<QPushButton*>(QStringLiteral("Command7"))->click();
-        MSComm1& comm = window.comm();
+        MSComm1& comm = console.comm();
         if (comm.PortOpen())
             std::printf("open %s\n", qPrintable(DeviceLock::path(comm.devicePath())));
         else

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "serial/DeviceList.h"
+#include "devices/DeviceList.h"
+#include "devices/DevicePortLocator.h"
 
 // A device list that answers with the devices a test puts in it.
 class FakeDeviceList : public DeviceList {
@@ -33,6 +34,8 @@ public:
     }
 
     QList<SerialDevice> present;
+    // Port numbers looked up in this list: MSComm1::setLocator(&list.locator).
+    DevicePortLocator locator{*this};
     mutable int reads = 0;
     mutable Detail lastDetail = Detail::Basic;
 };

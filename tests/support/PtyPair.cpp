@@ -1,6 +1,6 @@
 #include "PtyPair.h"
 
-#include "serial/DeviceLock.h"
+#include "devices/DeviceLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

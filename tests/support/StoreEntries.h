@@ -2,7 +2,7 @@
 
 // The settings store as the port settings tests fill and read it.
 #include "serial/MSComm1.h"
-#include "serial/PortSettingsStore.h"
+#include "core/PortSettingsStore.h"
 
 #include <QSettings>
 #include <QString>

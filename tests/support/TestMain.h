@@ -2,7 +2,11 @@
 
 // The body of every test program's main: a fresh settings folder for the
 // process (QSettings fixes its path at first use), the offscreen platform
-// unless one is chosen, the application object `App`, then GoogleTest.
+// unless one is chosen, the application object `App`, then GoogleTest. Port
+// numbers are looked up as the console does, in the store and the system.
+#include "devices/DevicePortLocator.h"
+#include "serial/MSComm1.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -19,6 +23,7 @@ int runTests(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     App app(argc, argv);
+    MSComm1::setDefaultLocator(&DevicePortLocator::system());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,0 @@
-#include "serial/ReceivedLineAssembler.h"
-
-#include <utility>
-
-QByteArray ReceivedLineAssembler::takePartial()
-{
-    return std::exchange(partial_, {});
-}
