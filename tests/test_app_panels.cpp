@@ -1,7 +1,7 @@
 // The panels, their buttons and their handlers, driven through the widgets.
 
-#include "test_app_panels_fixture.h"
-#include "test_app_presses.h"
+#include "PanelsFixture.h"
+#include "Presses.h"
 
 #include "app/panels/AlarmPanel.h"
 #include "app/panels/CommandPanel.h"

@@ -2,7 +2,7 @@
 // rendered widgets. With PANEL_SHOTS_DIR set, each panel is also saved there
 // as a PNG to look at.
 
-#include "test_app_panels_fixture.h"
+#include "PanelsFixture.h"
 
 #include "app/ConsoleStyle.h"
 #include "app/Startup.h"

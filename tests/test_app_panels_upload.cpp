@@ -1,6 +1,6 @@
 // The server settings upload on a real port: a pty stands in for the controller.
 
-#include "test_app_panels_fixture.h"
+#include "PanelsFixture.h"
 #include "core/PortSettingsStore.h"
 
 #include "support/PtyPair.h"

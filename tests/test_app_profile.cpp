@@ -1,6 +1,6 @@
 // Station profiles: save, load (all or nothing) and the PDF summary.
 
-#include "test_app_profile_fixture.h"
+#include "ProfileFixture.h"
 
 #include "WindowParts.h"
 #include "app/Console.h"

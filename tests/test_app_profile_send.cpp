@@ -1,7 +1,7 @@
 // "Invia profilo...": the commands the inputs build, written on a pty in
 // order with a pause between them; refusals, Stop and a closing port.
 
-#include "test_app_profile_fixture.h"
+#include "ProfileFixture.h"
 
 #include "dialogs/ProfileSendDialog.h"
 #include "dialogs/ProfileSendProgress.h"

@@ -3,9 +3,10 @@
 #include "PtyPair.h"
 #include "core/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
-#include "test_app_presses.h"
+#include "Presses.h"
 
 #include "app/FontListPreload.h"
+#include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
 #include "app/Console.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 
@@ -186,6 +188,37 @@ TEST_F(WindowTest, CommandsWriteOnlyWhileOpenAndAlwaysShowTheSmsText)
     open();
     console->sink().SendToController(std::string("PU\x09\x0d" "1", 5));
     EXPECT_EQ(pty.read(5), QByteArray("PU\x09\x0d" "1", 5));
+}
+
+// Every byte the console puts on the line, a press's command and the paced
+// server settings upload alike, leaves through the connection's one write
+// path: what that path told it wrote is exactly what reached the line.
+TEST_F(WindowTest, APressAndTheServerUploadBothWriteThroughTheConnection)
+{
+    open();
+    QByteArray told;
+    QObject::connect(&console->connection(), &SerialConnection::wrote,
+                     [&](const QByteArray& bytes) { told += bytes; });
+    Panels& panels = panelsOf(*window);
+    const PanelCommand* alarm = panels.command(QStringLiteral("allarmi"), QStringLiteral("Command8"));
+    ASSERT_TRUE(alarm);
+    alarm->button->click();
+    const PanelCommand* upload = nullptr;
+    for (const CommandPanel* panel : panels.commandPanels())
+        for (const PanelCommand& command : panel->commands())
+            if (command.serverUpload)
+                upload = &command;
+    ASSERT_TRUE(upload);
+    panels.ShowPanel(upload->panel);
+    window->findChild<QRadioButton*>(QStringLiteral("Option2"))->click();
+    for (const auto& [name, text] : {std::pair{"Text1_4", "192"}, {"Text1_1", "168"}, {"Text1_2", "1"},
+                                     {"Text1_3", "10"}, {"Text2_1", "utente"}, {"Text3_1", "segreta!"},
+                                     {"Text4_1", "meteo.example.it"}, {"Text5_1", "b"}})
+        window->findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    upload->button->click();
+    ASSERT_TRUE(told.startsWith("P##476PJG1")) << told.toStdString();
+    EXPECT_EQ(pty.read(int(told.size())), told);
+    EXPECT_TRUE(pty.readFor(100).isEmpty());
 }
 
 TEST_F(WindowTest, EveryButtonWritesItsBytesOnlyWhileOpenAndAlwaysShowsItsSmsText)

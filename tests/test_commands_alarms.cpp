@@ -1,6 +1,6 @@
 #include "commands/AlarmCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 #include "commands/FixedCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <optional>
 #include <string>

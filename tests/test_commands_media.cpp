@@ -1,7 +1,7 @@
 #include "commands/FixedCommands.h"
 #include "commands/MediaCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <optional>
 #include <string>

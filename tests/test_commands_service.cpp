@@ -1,7 +1,7 @@
 #include "commands/ServiceCommands.h"
 #include "commands/StationCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <string>
 

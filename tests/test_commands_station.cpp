@@ -1,6 +1,6 @@
 #include "commands/StationCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <string>
 

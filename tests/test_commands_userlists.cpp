@@ -1,6 +1,6 @@
 #include "commands/UserListCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <string>
 

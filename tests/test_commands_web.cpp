@@ -1,6 +1,6 @@
 #include "commands/WebCommands.h"
 
-#include "test_commands_support.h"
+#include "CommandsSupport.h"
 
 #include <string>
 #include <vector>
