@@ -1,12 +1,14 @@
 #pragma once
 
-// Shared pieces of the benchmark programs: a private settings folder, a pty
-// standing in for the controller, prompts that never block, CPU and memory
-// readings and simple statistics. Header only: each bench_*.cpp is its own
-// program.
+// Shared pieces of the benchmark programs: reply-like text, a private
+// settings folder, CPU and memory readings and simple statistics. Header
+// only: each bench_*.cpp is its own program. The pty standing in for the
+// controller, the prompts and the store helpers are the tests' own
+// (tests/support).
 
-#include "core/PortSettingsStore.h"
-#include "core/Prompts.h"
+#include "PtyPair.h"
+#include "ScriptedPrompts.h"
+#include "StoreEntries.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -77,88 +79,6 @@ inline void privateSettingsFolder()
         qputenv("XDG_RUNTIME_DIR", (dir->path() + "/runtime").toLocal8Bit());
     }
 }
-
-// Makes the console's Com1 the given device.
-inline void mapCom1(const QString& device)
-{
-    const auto store = PortSettingsStore::open();
-    store->setValue("Ports/Com1", device);
-    store->sync();
-}
-
-// A pty: the console opens devicePath(), the benchmark uses the master.
-class Pty {
-public:
-    Pty()
-    {
-        int slave = -1;
-        char name[256] = {};
-        if (openpty(&master_, &slave, name, nullptr, nullptr) != 0) {
-            std::fprintf(stderr, "openpty: %s\n", std::strerror(errno));
-            std::exit(1);
-        }
-        termios tio{};
-        tcgetattr(slave, &tio);
-        cfmakeraw(&tio);
-        tcsetattr(slave, TCSANOW, &tio);
-        ::close(slave);
-        path_ = QString::fromLocal8Bit(name);
-    }
-    ~Pty() { ::close(master_); }
-    Pty(const Pty&) = delete;
-    Pty& operator=(const Pty&) = delete;
-
-    int master() const { return master_; }
-    QString devicePath() const { return path_; }
-    void setBlocking(bool blocking)
-    {
-        const int flags = fcntl(master_, F_GETFL);
-        fcntl(master_, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
-    }
-
-private:
-    int master_ = -1;
-    QString path_;
-};
-
-// Prompts that never block: boxes are printed on stderr and answered OK.
-// With realPauses, pause() waits as the console's own prompts do (a local
-// event loop ended by a precise timer); otherwise it returns at once.
-class BenchPrompts : public Prompts {
-public:
-    explicit BenchPrompts(bool realPauses = false) : realPauses_(realPauses) {}
-
-    void warning(const QString& text) override { box("warning", text); }
-    void message(const QString& text) override { box("message", text); }
-    Answer okCancel(const QString& text, const QString&) override
-    {
-        box("okCancel", text);
-        return Answer::Ok;
-    }
-    void information(const QString& text, const QString&) override { box("information", text); }
-    void beep() override { ++beeps; }
-    void pause(int milliseconds) override
-    {
-        ++pauses;
-        if (!realPauses_)
-            return;
-        QEventLoop loop;
-        QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    int boxes = 0;
-    int beeps = 0;
-    int pauses = 0;
-
-private:
-    void box(const char* kind, const QString& text)
-    {
-        ++boxes;
-        std::fprintf(stderr, "[box %s] %s\n", kind, qPrintable(text));
-    }
-    bool realPauses_;
-};
 
 // The first three fields of /proc/loadavg: other work on the machine skews
 // every timing, so each benchmark prints it with its figures.

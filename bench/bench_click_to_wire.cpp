@@ -259,13 +259,14 @@ int main(int argc, char** argv)
 
     bench::chooseDisplay();
     bench::privateSettingsFolder();
-    bench::Pty pty;
+    PtyPair pty;
     pty.setBlocking(false);
-    bench::mapCom1(pty.devicePath());
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
 
     QApplication app(argc, argv);
     prepareApplication(app);
-    bench::BenchPrompts prompts(/*realPauses=*/true);
+    ScriptedPrompts prompts;
+    prompts.realPauses = true;
     Console console(prompts);
     frmTerminal window(console);
     window.show();
@@ -273,18 +274,18 @@ int main(int argc, char** argv)
 
     window.TogglePort();
     if (!console.comm().PortOpen()) {
-        std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
+        std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.slavePath()));
         return 1;
     }
     std::printf("bench_click_to_wire: platform %s, device %s, load average %s\n",
-                qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()),
+                qPrintable(QGuiApplication::platformName()), qPrintable(pty.slavePath()),
                 bench::loadAverage().c_str());
 
-    MasterReader reader(pty.master());
+    MasterReader reader(pty.masterFd());
     bench::settle(100);
     clickToWire(window, reader, clicks);
     uploadPacing(window, reader, uploads);
-    std::printf("\n  boxes shown: %d, pauses: %d; load average at the end %s\n", prompts.boxes, prompts.pauses,
+    std::printf("\n  boxes shown: %d, pauses: %d; load average at the end %s\n", int(prompts.boxes.size()), int(prompts.pauses.size()),
                 bench::loadAverage().c_str());
     return 0;
 }

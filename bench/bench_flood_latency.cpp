@@ -111,13 +111,13 @@ int main(int argc, char** argv)
 
     bench::chooseDisplay();
     bench::privateSettingsFolder();
-    bench::Pty pty;
+    PtyPair pty;
     pty.setBlocking(false);
-    bench::mapCom1(pty.devicePath());
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
 
     QApplication app(argc, argv);
     prepareApplication(app);
-    bench::BenchPrompts prompts;
+    ScriptedPrompts prompts;
     Console console(prompts);
     frmTerminal window(console);
     window.show();
@@ -125,22 +125,22 @@ int main(int argc, char** argv)
     auto* press = window.findChild<QAbstractButton*>(QStringLiteral("Command29"));
     window.TogglePort();
     if (!press || !console.comm().PortOpen()) {
-        std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
+        std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.slavePath()));
         return 1;
     }
-    const std::string expected = pressBytes(press, pty.master());
+    const std::string expected = pressBytes(press, pty.masterFd());
     std::printf("bench_flood_latency: platform %s, device %s, %d s per flood, a press due every %d ms, "
                 "load average %s\n",
-                qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()), seconds, kPressEveryMs,
+                qPrintable(QGuiApplication::platformName()), qPrintable(pty.slavePath()), seconds, kPressEveryMs,
                 bench::loadAverage().c_str());
     std::printf("  %-26s %6s %9s %9s %9s %11s %7s %8s %8s\n", "flood", "presses", "median", "p99", "worst",
                 "flooded", "pane", "RSS kB", "RSS kB");
     std::printf("  %-26s %6s %9s %9s %9s %11s %7s %8s %8s\n", "", "", "ms", "ms", "ms", "", "max", "before",
                 "after");
     for (const FloodKind kind : {FloodKind::RandomBytes, FloodKind::BareCrLines, FloodKind::BareCrs})
-        floodRun(window, press, pty.master(), kind, seconds, expected);
+        floodRun(window, press, pty.masterFd(), kind, seconds, expected);
     std::printf("  goal: median and p99 under %.0f ms; pane bound %lld characters; boxes shown %d; "
                 "load average at the end %s\n",
-                kGoalMs, static_cast<long long>(TerminalModel::kBound), prompts.boxes, bench::loadAverage().c_str());
+                kGoalMs, static_cast<long long>(TerminalModel::kBound), int(prompts.boxes.size()), bench::loadAverage().c_str());
     return 0;
 }

@@ -223,12 +223,12 @@ int main(int argc, char** argv)
 
     bench::chooseDisplay();
     bench::privateSettingsFolder();
-    bench::Pty pty;
-    bench::mapCom1(pty.devicePath());
+    PtyPair pty;
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
 
     QApplication app(argc, argv);
     prepareApplication(app);
-    bench::BenchPrompts prompts;
+    ScriptedPrompts prompts;
     Console console(prompts);
     frmTerminal window(console);
     window.show();
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
 
     window.TogglePort();
     if (!console.comm().PortOpen()) {
-        std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
+        std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.slavePath()));
         return 1;
     }
     // The writer child blocks when the console falls behind.
@@ -247,11 +247,11 @@ int main(int argc, char** argv)
     const std::string big = bench::replyText(4 * kMiB);
 
     std::printf("bench_pane_throughput: platform %s, device %s, load average %s\n",
-                qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()),
+                qPrintable(QGuiApplication::platformName()), qPrintable(pty.slavePath()),
                 bench::loadAverage().c_str());
 
     // Warm-up: caches, fonts, first layouts.
-    feed(window, watch, pty.master(), bench::replyText(64 * 1024), 4096, 0);
+    feed(window, watch, pty.masterFd(), bench::replyText(64 * 1024), 4096, 0);
     const long rssStart = bench::statusKb("VmRSS");
     std::vector<long> rssAfter;
     uint64_t fed = 0;
@@ -262,7 +262,7 @@ int main(int argc, char** argv)
     std::vector<Feed> rounds;
     bool allOk = true;
     for (int round = 1; round <= 10; ++round) {
-        const Feed f = feed(window, watch, pty.master(), mib, 4096, 0);
+        const Feed f = feed(window, watch, pty.masterFd(), mib, 4096, 0);
         char name[32];
         std::snprintf(name, sizeof name, "round %d", round);
         printFeed(name, f);
@@ -278,12 +278,12 @@ int main(int argc, char** argv)
     // backlog does not weigh on the next.
     std::printf("\nSustained feeds (%.1f s each, from an empty pane):\n", sustainSeconds);
     paneOf(window).clearPane();
-    const Feed sustained4k = feed(window, watch, pty.master(), big, 4096, sustainSeconds);
+    const Feed sustained4k = feed(window, watch, pty.masterFd(), big, 4096, sustainSeconds);
     printFeed("4 KiB writes", sustained4k);
     fed += sustained4k.bytes;
     rssAfter.push_back(bench::statusKb("VmRSS"));
     paneOf(window).clearPane();
-    const Feed sustained1 = feed(window, watch, pty.master(), big, 1, sustainSeconds);
+    const Feed sustained1 = feed(window, watch, pty.masterFd(), big, 1, sustainSeconds);
     printFeed("1-byte writes", sustained1);
     fed += sustained1.bytes;
     rssAfter.push_back(bench::statusKb("VmRSS"));
@@ -328,7 +328,7 @@ int main(int argc, char** argv)
     std::printf("  %-44s", "VmRSS after each feed (kB)");
     for (long kb : rssAfter)
         std::printf(" %ld", kb);
-    std::printf("\n  boxes shown: %d, beeps: %d; load average at the end %s\n", prompts.boxes, prompts.beeps,
+    std::printf("\n  boxes shown: %d, beeps: %d; load average at the end %s\n", int(prompts.boxes.size()), prompts.beeps,
                 bench::loadAverage().c_str());
     return allOk ? 0 : 1;
 }

@@ -99,12 +99,13 @@ int main(int argc, char** argv)
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 50;
     const int commandsSent = argc > 2 ? std::atoi(argv[2]) : 12;
 
-    bench::Pty pty;
-    bench::mapCom1(pty.devicePath());
+    PtyPair pty;
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
 
     QWidget window;
     window.resize(643, 394);
-    bench::BenchPrompts prompts(true);
+    ScriptedPrompts prompts;
+    prompts.realPauses = true;
     MSComm1 comm;
     SerialConnection connection(comm, prompts);
     WireSink sink(connection);
@@ -174,10 +175,10 @@ int main(int argc, char** argv)
     std::vector<Clock::time_point> arrivals;
     std::thread reader([&] {
         while (!stop) {
-            pollfd fd{pty.master(), POLLIN, 0};
+            pollfd fd{pty.masterFd(), POLLIN, 0};
             if (poll(&fd, 1, 5) > 0) {
                 char buffer[512];
-                if (::read(pty.master(), buffer, sizeof buffer) > 0) {
+                if (::read(pty.masterFd(), buffer, sizeof buffer) > 0) {
                     std::lock_guard<std::mutex> guard(lock);
                     arrivals.push_back(Clock::now());
                 }

@@ -84,11 +84,11 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     const QString link = folder.filePath("usb-Zarno_Adapter_B1-if00-port0");
-    auto adapter = std::make_unique<bench::Pty>();
-    QFile::link(adapter->devicePath(), link);
-    bench::mapCom1(link);
+    auto adapter = std::make_unique<PtyPair>();
+    QFile::link(adapter->slavePath(), link);
+    store_entries::mapCom1(link, /*clearStoreFirst=*/false);
 
-    bench::BenchPrompts prompts;
+    ScriptedPrompts prompts;
     Console console(prompts);
     frmTerminal window(console);
     window.show();
@@ -133,9 +133,9 @@ int main(int argc, char** argv)
             }
             // Back at a varying point of the once-a-second look.
             idle(0.3 + 0.137 * i);
-            adapter = std::make_unique<bench::Pty>();
+            adapter = std::make_unique<PtyPair>();
             const double back = bench::monotonicSeconds();
-            QFile::link(adapter->devicePath(), link);
+            QFile::link(adapter->slavePath(), link);
             if (!runUntil([&] { return window.connectedLampShown(); }, 5)) {
                 std::fprintf(stderr, "the port was not reopened\n");
                 return 1;
@@ -146,6 +146,6 @@ int main(int argc, char** argv)
                     folderEvents ? "folder events:" : "look each second only:", bench::median(delays),
                     bench::quantile(delays, 1.0), returns);
     }
-    std::printf("boxes shown: %d (one per loss)\n", prompts.boxes);
+    std::printf("boxes shown: %d (one per loss)\n", int(prompts.boxes.size()));
     return 0;
 }

@@ -195,7 +195,7 @@ int main(int argc, char** argv)
 
     bench::chooseDisplay();
     bench::privateSettingsFolder();
-    bench::Pty pty;
+    PtyPair pty;
     pty.setBlocking(true);
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
@@ -209,16 +209,16 @@ int main(int argc, char** argv)
     }
     if (child == 0) {
         ::close(pipeFds[1]);
-        controller(pty.master(), bench::replyText(kMiB), pipeFds[0]);
+        controller(pty.masterFd(), bench::replyText(kMiB), pipeFds[0]);
     }
     ::close(pipeFds[0]);
     const int commands = pipeFds[1];
-    bench::mapCom1(pty.devicePath());
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
     QTemporaryDir logDir(QDir::tempPath() + "/zarno-bench-log-XXXXXX");
 
     QApplication app(argc, argv);
     prepareApplication(app);
-    bench::BenchPrompts prompts;
+    ScriptedPrompts prompts;
     Console plainConsole(prompts, SessionLogOptions{false, {}});
     frmTerminal plain(plainConsole);
     Console loggedConsole(prompts, SessionLogOptions{true, logDir.path()});
@@ -231,7 +231,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("bench_session_log: platform %s, device %s, load average %s\n",
-                qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()),
+                qPrintable(QGuiApplication::platformName()), qPrintable(pty.slavePath()),
                 bench::loadAverage().c_str());
     std::vector<double> without;
     std::vector<double> with;
@@ -240,7 +240,7 @@ int main(int argc, char** argv)
         for (auto [console, window] : {std::pair{&plainConsole, &plain}, std::pair{&loggedConsole, &logged}}) {
             window->TogglePort();
             if (!console->comm().PortOpen()) {
-                std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
+                std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.slavePath()));
                 return 1;
             }
             const double ms = feed(*console, *window, commands);

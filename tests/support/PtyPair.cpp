@@ -115,3 +115,9 @@ void PtyPair::holdSlave(bool hold)
         heldSlave_ = -1;
     }
 }
+
+void PtyPair::setBlocking(bool blocking)
+{
+    const int flags = ::fcntl(master_, F_GETFL);
+    ::fcntl(master_, F_SETFL, blocking ? (flags & ~O_NONBLOCK) : (flags | O_NONBLOCK));
+}

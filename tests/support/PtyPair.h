@@ -21,6 +21,8 @@ public:
     // The controller's end, non-blocking, for tests that read or write it
     // without running the event loop (from another thread, say).
     int masterFd() const { return master_; }
+    // Blocking or not, the master end (non-blocking as made).
+    void setBlocking(bool blocking);
 
     // Writes to the controller's side; the console receives these bytes.
     void write(const QByteArray& bytes);

@@ -2,13 +2,17 @@
 
 #include "core/Prompts.h"
 
+#include <QEventLoop>
 #include <QList>
+#include <QTimer>
 #include <QString>
 
 #include <functional>
 
-// Prompts for tests: records every box and beep, answers OK/Cancel boxes from
-// a queue (OK when the queue is empty) and skips pauses, recording them.
+// Prompts for tests and benchmarks: records every box and beep, answers
+// OK/Cancel boxes from a queue (OK when the queue is empty) and records
+// pauses, skipping them unless realPauses is set: then each waits as the
+// console's own prompts do (a local event loop ended by a precise timer).
 class ScriptedPrompts : public Prompts {
 public:
     struct Box {
@@ -34,12 +38,18 @@ public:
         pauses.append(milliseconds);
         if (onPause)
             onPause(milliseconds);
+        if (realPauses) {
+            QEventLoop loop;
+            QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
     }
 
     QList<Box> boxes;
     QList<Answer> answers;
     QList<int> pauses;
     int beeps = 0;
+    bool realPauses = false;
     // Runs in place of each pause, after it is recorded.
     std::function<void(int)> onPause;
 };
