@@ -289,6 +289,8 @@ void ModemManagerClient::watchReceiving(const QString& path, bool watch)
         receiving_.insert(path);
         bus_.connect(Api::service(), path, Api::properties(), QStringLiteral("PropertiesChanged"), this,
                      SLOT(onSmsPropertiesChanged(QDBusMessage)));
+        // The last part may have come before the watch began.
+        readSms(path, false);
     } else {
         receiving_.remove(path);
         bus_.disconnect(Api::service(), path, Api::properties(), QStringLiteral("PropertiesChanged"), this,

@@ -72,7 +72,10 @@ void PinKeeper::keep(const QString& number, const QString& pin, bool remember,
         QTimer::singleShot(0, this, [done, error] { done(error); });
         return;
     }
-    auto finished = [done, remember](const QString& error) {
+    QPointer<PinKeeper> self(this);
+    auto finished = [self, done, remember](const QString& error) {
+        if (!self)
+            return;
         if (error.isEmpty())
             done(QString());
         else if (remember)
@@ -95,7 +98,10 @@ void PinKeeper::forget(const QString& number, std::function<void(const QString& 
         QTimer::singleShot(0, this, [done] { done(QString()); });
         return;
     }
-    store_->remove(key, [done](const QString& error) {
+    QPointer<PinKeeper> self(this);
+    store_->remove(key, [self, done](const QString& error) {
+        if (!self)
+            return;
         done(error.isEmpty() ? QString()
                              : QStringLiteral("Il PIN non è stato tolto dall'archivio delle password: %1.").arg(error));
     });

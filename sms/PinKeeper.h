@@ -12,7 +12,7 @@ class SecretStore;
 // Where the PIN of each station lives: in memory for the session, and, when
 // the operator asks and the desktop has a secret store, in that store. Never
 // in the station book, a log, a profile or the transcript. Stations are told
-// apart by their SIM's number.
+// apart by their SIM's number. No callback runs after the keeper is gone.
 class PinKeeper : public QObject {
     Q_OBJECT
 public:

@@ -62,7 +62,7 @@ bool StationBook::fail(const QString& reason)
 
 bool StationBook::sqlFailed(const QString& doing, const QString& reason)
 {
-    return fail(QStringLiteral("%1 non riuscito: %2.").arg(doing, reason));
+    return fail(QStringLiteral("%1 non riuscita: %2.").arg(doing, reason));
 }
 
 bool StationBook::open()
@@ -239,7 +239,7 @@ bool StationBook::add(Station& station)
     if (!acceptable(candidate, 0))
         return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral("INSERT INTO stations (name, number, note) VALUES (?, ?, ?)"));
+    query.prepare(QStringLiteral("INSERT INTO stations (name, number, note) VALUES (?, ?, COALESCE(?, ''))"));
     query.addBindValue(candidate.name);
     query.addBindValue(candidate.number);
     query.addBindValue(candidate.note);
@@ -262,7 +262,7 @@ bool StationBook::update(const Station& station)
     if (found == stations_.end())
         return fail(QStringLiteral("la stazione «%1» non è più nella rubrica.").arg(candidate.name));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
-    query.prepare(QStringLiteral("UPDATE stations SET name = ?, number = ?, note = ? WHERE id = ?"));
+    query.prepare(QStringLiteral("UPDATE stations SET name = ?, number = ?, note = COALESCE(?, '') WHERE id = ?"));
     query.addBindValue(candidate.name);
     query.addBindValue(candidate.number);
     query.addBindValue(candidate.note);
