@@ -52,6 +52,7 @@ signals:
     void statusChanged(const ModemStatus& status);
     void sendFinished(quint64 id, const SendOutcome& outcome);
     // A message the modem holds: new ones as they come, and those it held
-    // already when first looked at (marked stored).
+    // already when first looked at (marked stored). These follow the first
+    // look at once: connect before the event loop runs again.
     void received(const ReceivedSms& message);
 };

@@ -213,10 +213,14 @@ protected:
         inbox_ = std::make_unique<SmsInbox>(book_.get());
     }
 
+    // The client, listening from its start (the messages already held come
+    // right after its first look).
     void listen()
     {
-        QObject::connect(&client(), &SmsModem::received, inbox_.get(),
+        client_ = std::make_unique<ModemManagerClient>(bus_->connect(QStringLiteral("console")));
+        QObject::connect(client_.get(), &SmsModem::received, inbox_.get(),
                          [this](const ReceivedSms& sms) { inbox_->add(sms); });
+        EXPECT_TRUE(until([&] { return client_->status().state != ModemStatus::State::Checking; }));
     }
 
     QTemporaryDir folder_;
