@@ -1,6 +1,8 @@
 #include "app/frmTerminal.h"
 
 #include "app/Console.h"
+#include "app/SessionLogSmsSink.h"
+#include "smsdialogs/SmsConsole.h"
 #include "app/panels/ConnectionSink.h"
 
 #include "widgets/LampIcon.h"
@@ -168,6 +170,9 @@ frmTerminal::frmTerminal(Console& console, QWidget* parent)
 
 frmTerminal::~frmTerminal()
 {
+    // The SMS windows go before the sink that records what they do.
+    delete dynamic_cast<QObject*>(sms_);
+    sms_ = nullptr;
     // The SMS box goes with the window.
     console_.sink().setSmsBox({});
 }
@@ -236,6 +241,21 @@ void frmTerminal::buildMenus()
     mnuProfile->setObjectName(QStringLiteral("mnuProfile"));
     profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, console_.sink(), this, nullptr, this);
     profiles_->fillMenu(mnuProfile);
+
+    // The remote by SMS: the station book, a command's SMS text sent to a
+    // station, the stations' answers.
+    QMenu* mnuSms = bar->addMenu(QStringLiteral("S&MS"));
+    mnuSms->setObjectName(QStringLiteral("mnuSms"));
+    QAction* mnuStazioni = mnuSms->addAction(QStringLiteral("Stazioni..."));
+    mnuStazioni->setObjectName(QStringLiteral("mnuStazioni"));
+    connect(mnuStazioni, &QAction::triggered, this, [this] { sms().showStations(); });
+    QAction* mnuInviaSms = mnuSms->addAction(QStringLiteral("Invia comando per SMS..."));
+    mnuInviaSms->setObjectName(QStringLiteral("mnuInviaSms"));
+    connect(mnuInviaSms, &QAction::triggered, this,
+            [this] { sms().showSend(text10_->text(), profiles_->stationName()); });
+    QAction* mnuRicevuti = mnuSms->addAction(QStringLiteral("Messaggi ricevuti..."));
+    mnuRicevuti->setObjectName(QStringLiteral("mnuMessaggiRicevuti"));
+    connect(mnuRicevuti, &QAction::triggered, this, [this] { sms().showReceived(); });
 
     QMenu* info = bar->addMenu(QStringLiteral("&Info"));
     info->setObjectName(QStringLiteral("info"));
@@ -307,6 +327,20 @@ bool frmTerminal::connectedLampShown() const
     // The lamp in front is the last child of the frame.
     const QObjectList& lamps = imgConnected_->parentWidget()->children();
     return !lamps.isEmpty() && lamps.last() == imgConnected_;
+}
+
+SmsWindows& frmTerminal::sms()
+{
+    if (!sms_) {
+        smsLog_ = std::make_unique<SessionLogSmsSink>(console_.sessionLog());
+        sms_ = new SmsConsole(smsLog_.get(), this);
+    }
+    return *sms_;
+}
+
+void frmTerminal::startSms()
+{
+    sms();
 }
 
 void frmTerminal::showServiceWarning()

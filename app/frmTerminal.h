@@ -14,7 +14,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class ResponsePane;
+class SessionLogSmsSink;
 class SessionTranscriptWindow;
+class SmsWindows;
 class QUrl;
 
 // The console's main window: the top strip with the connect button, the
@@ -32,6 +34,12 @@ public:
     void openLogFolder();
     // How a folder is opened (the desktop's file manager unless a test sets it).
     void setFolderOpener(std::function<bool(const QUrl&)> opener) { folderOpener_ = std::move(opener); }
+
+    // The "S&MS" menu's windows: the station book, the send window with the
+    // SMS box's text, the received messages. The remote by SMS starts on
+    // first use, or when told to start listening for the stations' answers.
+    SmsWindows& sms();
+    void startSms();
 
     // Opens or closes the port (the connect button).
     void TogglePort();
@@ -63,4 +71,6 @@ private:
     QLineEdit* text10_ = nullptr;
     SessionTranscriptWindow* transcriptWindow_ = nullptr;
     std::function<bool(const QUrl&)> folderOpener_;
+    std::unique_ptr<SessionLogSmsSink> smsLog_;
+    SmsWindows* sms_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "sessionlog/SessionLogOptions.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -39,5 +40,7 @@ int main(int argc, char** argv)
     // does, the port (and its lock file) closed first.
     const TerminationSignals endOnSignal([&console] { console.comm().setPortOpen(false); });
     window.show();
+    // The stations' answers by SMS are listened for once the window runs.
+    QTimer::singleShot(2000, &window, [&window] { window.startSms(); });
     return app.exec();
 }

@@ -16,14 +16,19 @@ set -euo pipefail
 # built, and so every other list has them too: a proportional sans for menus,
 # message boxes and the dialog (with only fonts-liberation the default
 # sans-serif is Liberation Mono), and the metric equivalents of the form fonts,
-# which the widget tests measure texts with.
+# which the widget tests measure texts with. The remote by SMS wants the QR
+# code library, the desktop's password store and Qt's SQLite driver (the
+# station book).
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-dev
-       libgtest-dev fonts-dejavu-core fonts-liberation)
+       libgtest-dev fonts-dejavu-core fonts-liberation
+       libqrencode-dev qtkeychain-qt6-dev libqt6sql6-sqlite)
 # The platform plugin of Wayland sessions.
 gui=(qt6-wayland)
 # clang and its runtime for the fuzzers; dpkg-dev and file for the .deb
-# (shlibdeps), and the validators of the packaging check.
-test=(clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream)
+# (shlibdeps), and the validators of the packaging check; the SMS tests read
+# the QR code back (zbarimg) and run a bus of their own (dbus-daemon).
+test=(clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream
+      zbar-tools dbus-daemon)
 # scripts/screenshots.sh: a virtual display, a hand on it and a camera.
 shots=(xvfb xauth xdotool imagemagick)
 

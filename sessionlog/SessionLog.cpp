@@ -412,6 +412,16 @@ void SessionLog::boxShown(const QString& kind, const QString& caption, const QSt
     emitLine();
 }
 
+void SessionLog::note(const QString& text)
+{
+    if (finished_)
+        return;
+    flushPending();
+    QByteArray& line = begin(now(), "");
+    appendText(line, text);
+    emitLine();
+}
+
 void SessionLog::boxAnswered(const QString& answer)
 {
     if (finished_)

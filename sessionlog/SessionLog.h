@@ -84,6 +84,9 @@ public:
     void boxShown(const QString& kind, const QString& caption, const QString& text);
     // The answer the operator gave to a box.
     void boxAnswered(const QString& answer);
+    // A line of another part of the console (the remote by SMS), as given;
+    // its control characters as "<XX>".
+    void note(const QString& text);
 
     // Writes what is pending and the closing line, and closes the file. No
     // line after this. Runs at the latest when the log is destroyed.

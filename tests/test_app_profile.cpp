@@ -357,7 +357,9 @@ TEST(ProfileMenuTest, ProfiloComesAfterTheDesignsMenusAndBeforeInfo)
     EXPECT_EQ(titles.first(), QStringLiteral("&Settaggio"));
     EXPECT_LT(titles.indexOf(QStringLiteral("&CommPort")), profile);
     EXPECT_EQ(titles.last(), QStringLiteral("&Info"));
-    EXPECT_EQ(titles.indexOf(QStringLiteral("&Info")), profile + 1);
+    // The remote by SMS stands between them.
+    EXPECT_EQ(titles.indexOf(QStringLiteral("S&MS")), profile + 1);
+    EXPECT_EQ(titles.indexOf(QStringLiteral("&Info")), profile + 2);
     if (titles.contains(QStringLiteral("&Registro"))) {
         EXPECT_LT(titles.indexOf(QStringLiteral("&Registro")), profile);
     }

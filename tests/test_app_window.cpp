@@ -19,6 +19,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDialog>
+#include <QMenu>
 #include <QApplication>
 #include <QFontInfo>
 #include <QKeyEvent>
@@ -219,6 +221,35 @@ TEST_F(WindowTest, APressAndTheServerUploadBothWriteThroughTheConnection)
     ASSERT_TRUE(told.startsWith("P##476PJG1")) << told.toStdString();
     EXPECT_EQ(pty.read(int(told.size())), told);
     EXPECT_TRUE(pty.readFor(100).isEmpty());
+}
+
+// The remote by SMS: its menu between "&Profilo" and "&Info", and the send
+// window takes the SMS text of the last press with the port closed.
+TEST_F(WindowTest, SmsMenuOpensTheSendWindowWithTheLastPressSmsText)
+{
+    QStringList titles;
+    for (QAction* menu : window->menuBar()->actions())
+        titles << menu->text();
+    const qsizetype sms = titles.indexOf(QStringLiteral("S&MS"));
+    ASSERT_GT(sms, 0) << titles.join(',').toStdString();
+    EXPECT_EQ(titles[sms - 1], QStringLiteral("&Profilo"));
+    EXPECT_EQ(titles[sms + 1], QStringLiteral("&Info"));
+    QStringList entries;
+    for (QAction* entry : window->findChild<QMenu*>(QStringLiteral("mnuSms"))->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, QStringList({QStringLiteral("Stazioni..."), QStringLiteral("Invia comando per SMS..."),
+                                    QStringLiteral("Messaggi ricevuti...")}));
+
+    panelsOf(*window).command(QStringLiteral("allarmi"), QStringLiteral("Command8"))->button->click();
+    ASSERT_EQ(text10(*window)->text(), QStringLiteral("C#476"));
+    action(*window, "mnuInviaSms")->trigger();
+    auto* send = window->findChild<QDialog*>(QStringLiteral("SendSmsDialog"));
+    ASSERT_TRUE(send);
+    EXPECT_TRUE(send->isVisible());
+    EXPECT_TRUE(send->findChild<QLabel*>(QStringLiteral("command"))->text().contains(QStringLiteral("C#476")));
+    // No modem here (no ModemManager on the bus): sending through it is off.
+    EXPECT_FALSE(send->findChild<QPushButton*>(QStringLiteral("send"))->isEnabled());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(WindowTest, EveryButtonWritesItsBytesOnlyWhileOpenAndAlwaysShowsItsSmsText)

@@ -48,6 +48,8 @@ public:
 
     PanelInputs& inputs() { return inputs_; }
     ProfileSender& sender() { return sender_; }
+    // The station the last profile saved or loaded names (empty before).
+    const QString& stationName() const { return station_; }
     // Panels marked as changed by the last load.
     const QStringList& changedPanels() const { return changed_; }
 

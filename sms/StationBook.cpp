@@ -1,0 +1,292 @@
+#include "sms/StationBook.h"
+
+#include "sms/PhoneNumber.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+
+QString newConnectionName()
+{
+    static QAtomicInteger<quint64> next;
+    return QStringLiteral("zarno-stazioni-%1").arg(++next);
+}
+
+QString reasonOf(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : text;
+}
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString StationBook::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/stazioni.sqlite");
+}
+
+StationBook::StationBook(const QString& path) : path_(path), connection_(newConnectionName()) {}
+
+StationBook::~StationBook()
+{
+    if (QSqlDatabase::contains(connection_)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(connection_, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection_);
+    }
+}
+
+bool StationBook::fail(const QString& reason)
+{
+    error_ = QStringLiteral("Rubrica delle stazioni (%1): %2").arg(QDir::toNativeSeparators(path_), reason);
+    return false;
+}
+
+bool StationBook::sqlFailed(const QString& doing, const QString& reason)
+{
+    return fail(QStringLiteral("%1 non riuscita: %2.").arg(doing, reason));
+}
+
+bool StationBook::open()
+{
+    if (open_)
+        return true;
+    error_.clear();
+    if (!QSqlDatabase::isDriverAvailable(kDriver))
+        return fail(QStringLiteral("manca il driver SQLite di Qt (pacchetto libqt6sql6-sqlite)."));
+    const QFileInfo info(path_);
+    if (info.exists() && !info.isFile())
+        return fail(QStringLiteral("al suo posto c'è una cartella o un file speciale."));
+    if (!info.exists() && !QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("impossibile creare la cartella «%1».").arg(QDir::toNativeSeparators(info.absolutePath())));
+
+    QSqlDatabase db = QSqlDatabase::contains(connection_) ? QSqlDatabase::database(connection_, false)
+                                                          : QSqlDatabase::addDatabase(kDriver, connection_);
+    db.setDatabaseName(path_);
+    if (info.exists()) {
+        // Look at the version first without the right to write, so that a
+        // file the book will not use stays exactly as it is.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
+        int version = 0;
+        int objects = 0;
+        {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+                const QString reason = reasonOf(query.lastError());
+                query.finish();
+                db.close();
+                return sqlFailed(QStringLiteral("lettura della versione"), reason);
+            }
+            version = query.value(0).toInt();
+            if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
+                const QString reason = reasonOf(query.lastError());
+                query.finish();
+                db.close();
+                return sqlFailed(QStringLiteral("lettura del contenuto"), reason);
+            }
+            objects = query.value(0).toInt();
+        }
+        db.close();
+        if (version > kSchemaVersion)
+            return fail(QStringLiteral("il file è di una versione più recente della console (versione %1, questa "
+                                       "console legge fino alla %2). Aggiornare la console: il file non è stato "
+                                       "modificato.")
+                            .arg(version)
+                            .arg(kSchemaVersion));
+        if (version == 0 && objects > 0)
+            return fail(QStringLiteral("il file non è una rubrica delle stazioni della console; non è stato modificato."));
+        db.setConnectOptions(QString());
+    }
+    if (!db.open())
+        return sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
+    if (!prepareSchema() || !readAll()) {
+        db.close();
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
+bool StationBook::prepareSchema()
+{
+    QSqlDatabase db = QSqlDatabase::database(connection_, false);
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+        return sqlFailed(QStringLiteral("lettura della versione"), reasonOf(query.lastError()));
+    if (query.value(0).toInt() == kSchemaVersion)
+        return true;
+    query.finish();
+    if (!db.transaction())
+        return sqlFailed(QStringLiteral("creazione della rubrica"), reasonOf(db.lastError()));
+    const QStringList statements{
+        QStringLiteral("CREATE TABLE stations (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                       "number TEXT NOT NULL, note TEXT NOT NULL DEFAULT '')"),
+        QStringLiteral("CREATE UNIQUE INDEX stations_name ON stations (name COLLATE NOCASE)"),
+        QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
+    };
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            const QString reason = reasonOf(query.lastError());
+            db.rollback();
+            return sqlFailed(QStringLiteral("creazione della rubrica"), reason);
+        }
+    }
+    if (!db.commit()) {
+        const QString reason = reasonOf(db.lastError());
+        db.rollback();
+        return sqlFailed(QStringLiteral("creazione della rubrica"), reason);
+    }
+    return true;
+}
+
+bool StationBook::readAll()
+{
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, name, number, note FROM stations")))
+        return sqlFailed(QStringLiteral("lettura delle stazioni"), reasonOf(query.lastError()));
+    stations_.clear();
+    while (query.next()) {
+        stations_.append(Station{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                                 query.value(3).toString()});
+    }
+    sort();
+    return true;
+}
+
+void StationBook::sort()
+{
+    std::stable_sort(stations_.begin(), stations_.end(), [](const Station& a, const Station& b) {
+        const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
+        return byName != 0 ? byName < 0 : a.id < b.id;
+    });
+}
+
+QList<Station> StationBook::filtered(const QString& text) const
+{
+    const QString wanted = text.trimmed();
+    if (wanted.isEmpty())
+        return stations_;
+    QList<Station> out;
+    for (const Station& station : stations_) {
+        if (station.name.contains(wanted, Qt::CaseInsensitive) || station.number.contains(wanted, Qt::CaseInsensitive)
+            || station.note.contains(wanted, Qt::CaseInsensitive))
+            out.append(station);
+    }
+    return out;
+}
+
+std::optional<Station> StationBook::findByName(const QString& name) const
+{
+    for (const Station& station : stations_) {
+        if (sameName(station.name, name))
+            return station;
+    }
+    return std::nullopt;
+}
+
+std::optional<Station> StationBook::findByNumber(const QString& number) const
+{
+    for (const Station& station : stations_) {
+        if (PhoneNumber::same(station.number, number))
+            return station;
+    }
+    return std::nullopt;
+}
+
+bool StationBook::acceptable(Station& station, qint64 exceptId)
+{
+    error_.clear();
+    if (!open_)
+        return fail(QStringLiteral("la rubrica non è aperta."));
+    station.name = station.name.trimmed();
+    if (station.name.isEmpty())
+        return fail(QStringLiteral("manca il nome della stazione."));
+    for (const Station& other : stations_) {
+        if (other.id != exceptId && sameName(other.name, station.name))
+            return fail(QStringLiteral("c'è già una stazione di nome «%1».").arg(other.name));
+    }
+    const QString problem = PhoneNumber::problem(station.number);
+    if (!problem.isEmpty())
+        return fail(problem);
+    station.number = PhoneNumber::cleaned(station.number);
+    return true;
+}
+
+bool StationBook::add(Station& station)
+{
+    Station candidate = station;
+    if (!acceptable(candidate, 0))
+        return false;
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("INSERT INTO stations (name, number, note) VALUES (?, ?, COALESCE(?, ''))"));
+    query.addBindValue(candidate.name);
+    query.addBindValue(candidate.number);
+    query.addBindValue(candidate.note);
+    if (!query.exec())
+        return sqlFailed(QStringLiteral("aggiunta della stazione «%1»").arg(candidate.name), reasonOf(query.lastError()));
+    candidate.id = query.lastInsertId().toLongLong();
+    station = candidate;
+    stations_.append(candidate);
+    sort();
+    return true;
+}
+
+bool StationBook::update(const Station& station)
+{
+    Station candidate = station;
+    if (!acceptable(candidate, candidate.id))
+        return false;
+    const auto found = std::find_if(stations_.begin(), stations_.end(),
+                                    [&](const Station& s) { return s.id == candidate.id; });
+    if (found == stations_.end())
+        return fail(QStringLiteral("la stazione «%1» non è più nella rubrica.").arg(candidate.name));
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("UPDATE stations SET name = ?, number = ?, note = COALESCE(?, '') WHERE id = ?"));
+    query.addBindValue(candidate.name);
+    query.addBindValue(candidate.number);
+    query.addBindValue(candidate.note);
+    query.addBindValue(candidate.id);
+    if (!query.exec())
+        return sqlFailed(QStringLiteral("modifica della stazione «%1»").arg(candidate.name), reasonOf(query.lastError()));
+    *found = candidate;
+    sort();
+    return true;
+}
+
+bool StationBook::remove(qint64 id)
+{
+    error_.clear();
+    if (!open_)
+        return fail(QStringLiteral("la rubrica non è aperta."));
+    const auto found = std::find_if(stations_.begin(), stations_.end(), [&](const Station& s) { return s.id == id; });
+    if (found == stations_.end())
+        return fail(QStringLiteral("la stazione da togliere non è nella rubrica."));
+    QSqlQuery query(QSqlDatabase::database(connection_, false));
+    query.prepare(QStringLiteral("DELETE FROM stations WHERE id = ?"));
+    query.addBindValue(id);
+    if (!query.exec())
+        return sqlFailed(QStringLiteral("eliminazione della stazione «%1»").arg(found->name), reasonOf(query.lastError()));
+    stations_.erase(found);
+    return true;
+}

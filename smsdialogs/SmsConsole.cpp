@@ -1,0 +1,94 @@
+#include "smsdialogs/SmsConsole.h"
+
+#include "sms/KeychainSecretStore.h"
+#include "sms/ModemManagerClient.h"
+#include "sms/PinKeeper.h"
+#include "sms/SmsInbox.h"
+#include "sms/SmsLogLines.h"
+#include "sms/SmsLogSink.h"
+#include "sms/StationBook.h"
+#include "smsdialogs/ReceivedSmsDialog.h"
+#include "smsdialogs/SendSmsDialog.h"
+#include "smsdialogs/StationsDialog.h"
+
+#include <QWidget>
+
+SmsConsole::SmsConsole(SmsLogSink* log, QWidget* parent)
+    : SmsConsole(StationBook::defaultPath(), std::make_unique<KeychainSecretStore>(),
+                 std::make_unique<ModemManagerClient>(), log, parent)
+{
+}
+
+SmsConsole::SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> store,
+                       std::unique_ptr<SmsModem> modem, SmsLogSink* log, QWidget* parent)
+    : QObject(parent),
+      parent_(parent),
+      log_(log),
+      book_(std::make_unique<StationBook>(bookPath)),
+      store_(std::move(store)),
+      pins_(std::make_unique<PinKeeper>(store_.get())),
+      modem_(std::move(modem)),
+      inbox_(std::make_unique<SmsInbox>(book_.get()))
+{
+    // A book that cannot be opened keeps its reason for the windows.
+    book_->open();
+    pins_->checkStore();
+    connect(modem_.get(), &SmsModem::received, this, [this](const ReceivedSms& sms) {
+        if (!inbox_->add(sms) || sms.stored || !log_)
+            return;
+        for (const SmsInbox::Entry& entry : inbox_->entries()) {
+            if (entry.sms.path == sms.path) {
+                log_->logLine(SmsLogLines::received(entry));
+                break;
+            }
+        }
+    });
+}
+
+SmsConsole::~SmsConsole()
+{
+    // The windows go first: they hold on to the parts.
+    delete stations_.data();
+    delete send_.data();
+    delete received_.data();
+}
+
+template <typename Dialog>
+static void raise(Dialog* dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+void SmsConsole::showStations()
+{
+    if (!stations_) {
+        stations_ = new StationsDialog(*book_, parent_);
+        connect(stations_, &StationsDialog::bookChanged, this, &SmsConsole::bookChanged);
+    }
+    stations_->reload();
+    raise(stations_.data());
+}
+
+void SmsConsole::showSend(const QString& smsBoxText, const QString& profileStationName)
+{
+    if (!send_)
+        send_ = new SendSmsDialog(*book_, *pins_, *modem_, log_, parent_);
+    send_->setCommand(smsBoxText, profileStationName);
+    raise(send_.data());
+}
+
+void SmsConsole::showReceived()
+{
+    if (!received_)
+        received_ = new ReceivedSmsDialog(*inbox_, *modem_, parent_);
+    raise(received_.data());
+}
+
+void SmsConsole::bookChanged()
+{
+    inbox_->rematch();
+    if (send_)
+        send_->reloadStations();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "sms/SecretStore.h"
+#include "smsdialogs/SmsWindows.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class PinKeeper;
+class ReceivedSmsDialog;
+class SendSmsDialog;
+class SmsInbox;
+class SmsLogSink;
+class SmsModem;
+class StationBook;
+class StationsDialog;
+class QWidget;
+
+// The remote by SMS of the console: the station book, the PINs, the modem and
+// the received messages for the whole session, and the three windows over
+// them. Received messages are logged as they come, whether a window is open
+// or not.
+class SmsConsole : public QObject, public SmsWindows {
+    Q_OBJECT
+public:
+    // The book at StationBook::defaultPath(), the desktop's secret store, and
+    // ModemManager on the system bus. `log` may be null; `parent` is the
+    // windows' parent (the main window).
+    SmsConsole(SmsLogSink* log, QWidget* parent);
+    // The parts given (tests): book file, secret store (may be null) and modem.
+    SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> store, std::unique_ptr<SmsModem> modem,
+               SmsLogSink* log, QWidget* parent);
+    ~SmsConsole() override;
+
+    void showStations() override;
+    void showSend(const QString& smsBoxText, const QString& profileStationName) override;
+    void showReceived() override;
+
+    StationBook& book() { return *book_; }
+    SmsModem& modem() { return *modem_; }
+
+private:
+    void bookChanged();
+
+    QWidget* parent_;
+    SmsLogSink* log_;
+    std::unique_ptr<StationBook> book_;
+    std::unique_ptr<SecretStore> store_;
+    std::unique_ptr<PinKeeper> pins_;
+    std::unique_ptr<SmsModem> modem_;
+    std::unique_ptr<SmsInbox> inbox_;
+    QPointer<StationsDialog> stations_;
+    QPointer<SendSmsDialog> send_;
+    QPointer<ReceivedSmsDialog> received_;
+};

@@ -1,0 +1,403 @@
+// The station book in its SQLite file, and where the PIN is kept.
+#include "sms/KeychainSecretStore.h"
+#include "sms/PinKeeper.h"
+#include "sms/SecretStore.h"
+#include "sms/StationBook.h"
+
+#include "support/PrivateBus.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+bool until(const std::function<bool()>& done)
+{
+    QDeadlineTimer limit(20000);
+    while (!done()) {
+        if (limit.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// PRAGMA user_version: four bytes, big-endian, at offset 60 of the header.
+int userVersion(const QString& path)
+{
+    const QByteArray header = contents(path).left(64);
+    if (header.size() < 64)
+        return -1;
+    return (uchar(header[60]) << 24) | (uchar(header[61]) << 16) | (uchar(header[62]) << 8) | uchar(header[63]);
+}
+
+// Runs SQL on a file outside the book.
+void runSql(const QString& path, const QStringList& statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("outside"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const QString& statement : statements)
+            ASSERT_TRUE(query.exec(statement)) << statement.toStdString();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("outside"));
+}
+
+Station station(const char* name, const char* number, const char* note = "")
+{
+    return Station{0, QString::fromUtf8(name), QString::fromUtf8(number), QString::fromUtf8(note)};
+}
+
+class StationBookTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
+    QString path() const { return folder_.filePath(QStringLiteral("dati/utente/stazioni.sqlite")); }
+
+    QTemporaryDir folder_;
+};
+
+TEST_F(StationBookTest, MadeOnFirstUseAndReopenedWithItsStations)
+{
+    {
+        StationBook book(path());
+        ASSERT_TRUE(book.open()) << book.error().toStdString();
+        for (Station s : {station("Passo Rolle", "+39 333 1112222", "tetto del rifugio"),
+                          station("monte Baldo", "+393471234567"), station("Asiago", "0039 340 9998877")}) {
+            ASSERT_TRUE(book.add(s)) << book.error().toStdString();
+            EXPECT_GT(s.id, 0);
+        }
+    }
+    EXPECT_EQ(userVersion(path()), StationBook::kSchemaVersion);
+
+    StationBook again(path());
+    ASSERT_TRUE(again.open()) << again.error().toStdString();
+    QStringList names;
+    for (const Station& s : again.stations())
+        names << s.name;
+    EXPECT_EQ(names, (QStringList{"Asiago", "monte Baldo", "Passo Rolle"}));
+    EXPECT_EQ(again.stations().at(0).number, QStringLiteral("+393409998877"));
+    EXPECT_EQ(again.stations().at(2).note, QStringLiteral("tetto del rifugio"));
+}
+
+TEST_F(StationBookTest, ChangesAndRemovalsLast)
+{
+    qint64 rolle = 0;
+    {
+        StationBook book(path());
+        ASSERT_TRUE(book.open());
+        Station a = station("Asiago", "+393409998877");
+        Station b = station("Passo Rolle", "+393331112222");
+        ASSERT_TRUE(book.add(a));
+        ASSERT_TRUE(book.add(b));
+        rolle = b.id;
+        b.name = QStringLiteral("Rolle");
+        b.note = QStringLiteral("spostata");
+        ASSERT_TRUE(book.update(b)) << book.error().toStdString();
+        ASSERT_TRUE(book.remove(a.id)) << book.error().toStdString();
+        EXPECT_FALSE(book.remove(a.id));
+    }
+    StationBook again(path());
+    ASSERT_TRUE(again.open());
+    ASSERT_EQ(again.stations().size(), 1);
+    EXPECT_EQ(again.stations().first(), (Station{rolle, "Rolle", "+393331112222", "spostata"}));
+}
+
+TEST_F(StationBookTest, FoundByNameRegardlessOfCaseAndFilteredByAnyField)
+{
+    StationBook book(path());
+    ASSERT_TRUE(book.open());
+    for (Station s : {station("Monte Baldo", "+393471234567", "anemometro nuovo"),
+                      station("Passo Rolle", "+393331112222"), station("Baldo Sud", "+393409998877")})
+        ASSERT_TRUE(book.add(s));
+
+    ASSERT_TRUE(book.findByName(QStringLiteral("  MONTE baldo ")).has_value());
+    EXPECT_EQ(book.findByName(QStringLiteral("monte baldo"))->number, QStringLiteral("+393471234567"));
+    EXPECT_FALSE(book.findByName(QStringLiteral("Monte")).has_value());
+
+    const auto names = [](const QList<Station>& list) {
+        QStringList out;
+        for (const Station& s : list)
+            out << s.name;
+        return out;
+    };
+    EXPECT_EQ(names(book.filtered(QStringLiteral("baldo"))), (QStringList{"Baldo Sud", "Monte Baldo"}));
+    EXPECT_EQ(names(book.filtered(QStringLiteral("3331"))), QStringList{"Passo Rolle"});
+    EXPECT_EQ(names(book.filtered(QStringLiteral("ANEMOMETRO"))), QStringList{"Monte Baldo"});
+    EXPECT_EQ(book.filtered(QString()).size(), 3);
+    EXPECT_EQ(book.findByNumber(QStringLiteral("3331112222"))->name, QStringLiteral("Passo Rolle"));
+}
+
+TEST_F(StationBookTest, BadStationsAreRefusedWithTheReasonAndNotWritten)
+{
+    StationBook book(path());
+    ASSERT_TRUE(book.open());
+    Station first = station("Monte Baldo", "+393471234567");
+    ASSERT_TRUE(book.add(first));
+
+    const struct {
+        Station station;
+        const char* reasonHolds;
+    } cases[]{
+        {station("", "+393471234567"), "manca il nome"},
+        {station("   ", "+393471234567"), "manca il nome"},
+        {station("MONTE BALDO", "+393331112222"), "c'è già una stazione"},
+        {station("Rolle", "3331112222"), "forma internazionale"},
+        {station("Rolle", "+39333111222x"), "solo il segno +"},
+        {station("Rolle", "+3933"), "ha 4 cifre"},
+        {station("Rolle", ""), "Manca il numero"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.reasonHolds);
+        EXPECT_FALSE(book.add(c.station));
+        EXPECT_TRUE(book.error().contains(QString::fromUtf8(c.reasonHolds))) << book.error().toStdString();
+        EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path()))) << book.error().toStdString();
+    }
+    Station renamed = first;
+    renamed.number = QStringLiteral("12");
+    EXPECT_FALSE(book.update(renamed));
+
+    StationBook again(path());
+    ASSERT_TRUE(again.open());
+    ASSERT_EQ(again.stations().size(), 1);
+    EXPECT_EQ(again.stations().first(), first);
+}
+
+TEST_F(StationBookTest, ANewerFileIsRefusedAndLeftByteForByte)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    runSql(path(), {"CREATE TABLE stations (id INTEGER PRIMARY KEY, name TEXT, number TEXT, note TEXT, pin_hint TEXT)",
+                    "INSERT INTO stations (name, number, note) VALUES ('Futura', '+393471234567', '')",
+                    "PRAGMA user_version = 7"});
+    const QByteArray before = contents(path());
+    const QStringList filesBefore = QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files);
+
+    StationBook book(path());
+    EXPECT_FALSE(book.open());
+    EXPECT_FALSE(book.isOpen());
+    EXPECT_TRUE(book.error().contains(QStringLiteral("versione più recente"))) << book.error().toStdString();
+    EXPECT_TRUE(book.error().contains(QStringLiteral("versione 7")));
+    EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path())));
+    Station s = station("Nuova", "+393331112222");
+    EXPECT_FALSE(book.add(s));
+
+    EXPECT_EQ(contents(path()), before);
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files), filesBefore);
+}
+
+TEST_F(StationBookTest, AFileThatIsNoBookIsRefusedUntouched)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> make;
+        const char* reasonHolds;
+    } cases[]{
+        {"text file",
+         [](const QString& p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray("not a database, just some text that is long enough to have a header\n").repeated(10));
+         },
+         "non riuscita"},
+        {"another program's database", [](const QString& p) { runSql(p, {"CREATE TABLE altro (x INTEGER)"}); },
+         "non è una rubrica"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        c.make(path());
+        const QByteArray before = contents(path());
+        StationBook book(path());
+        EXPECT_FALSE(book.open());
+        EXPECT_TRUE(book.error().contains(QString::fromUtf8(c.reasonHolds))) << book.error().toStdString();
+        EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path())));
+        EXPECT_EQ(contents(path()), before);
+    }
+}
+
+TEST_F(StationBookTest, SqlFailuresNameTheFileAndTheReason)
+{
+    StationBook book(path());
+    ASSERT_TRUE(book.open());
+    runSql(path(), {"DROP TABLE stations"});
+    Station s = station("Monte Baldo", "+393471234567");
+    EXPECT_FALSE(book.add(s));
+    EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path()))) << book.error().toStdString();
+    EXPECT_TRUE(book.error().contains(QStringLiteral("aggiunta della stazione «Monte Baldo» non riuscita")))
+        << book.error().toStdString();
+    EXPECT_TRUE(book.error().contains(QStringLiteral("stations"))) << book.error().toStdString();
+
+    // A folder where the file should be.
+    const QString blocked = folder_.filePath(QStringLiteral("cartella.sqlite"));
+    QDir().mkpath(blocked);
+    StationBook other(blocked);
+    EXPECT_FALSE(other.open());
+    EXPECT_TRUE(other.error().contains(QStringLiteral("cartella"))) << other.error().toStdString();
+}
+
+TEST_F(StationBookTest, TwoBooksOpenAtOnceKeepTheirOwnFiles)
+{
+    StationBook a(folder_.filePath(QStringLiteral("a.sqlite")));
+    StationBook b(folder_.filePath(QStringLiteral("b.sqlite")));
+    ASSERT_TRUE(a.open());
+    ASSERT_TRUE(b.open());
+    Station sa = station("Alfa", "+393471234567");
+    Station sb = station("Beta", "+393331112222");
+    ASSERT_TRUE(a.add(sa));
+    ASSERT_TRUE(b.add(sb));
+    StationBook a2(folder_.filePath(QStringLiteral("a.sqlite")));
+    ASSERT_TRUE(a2.open());
+    ASSERT_EQ(a2.stations().size(), 1);
+    EXPECT_EQ(a2.stations().first().name, QStringLiteral("Alfa"));
+}
+
+// A secret store in memory, that can be made to fail.
+class MemoryStore : public SecretStore {
+public:
+    void probe(ProbeDone done) override { later([=, this] { done(unavailable); }); }
+    void read(const QString& key, ReadDone done) override
+    {
+        later([=, this] {
+            if (!failure.isEmpty())
+                done(std::nullopt, failure);
+            else
+                done(secrets.contains(key) ? std::optional<QString>(secrets.value(key)) : std::nullopt, QString());
+        });
+    }
+    void write(const QString& key, const QString& secret, WriteDone done) override
+    {
+        later([=, this] {
+            if (failure.isEmpty())
+                secrets.insert(key, secret);
+            done(failure);
+        });
+    }
+    void remove(const QString& key, WriteDone done) override
+    {
+        later([=, this] {
+            if (failure.isEmpty())
+                secrets.remove(key);
+            done(failure);
+        });
+    }
+
+    QMap<QString, QString> secrets;
+    QString unavailable;
+    QString failure;
+
+private:
+    void later(std::function<void()> f) { QTimer::singleShot(0, &context_, f); }
+    QObject context_;
+};
+
+template <typename Result>
+Result waitFor(const std::function<void(std::function<void(Result)>)>& start)
+{
+    std::optional<Result> result;
+    start([&](Result r) { result = r; });
+    EXPECT_TRUE(until([&] { return result.has_value(); }));
+    return result.value_or(Result());
+}
+
+TEST_F(StationBookTest, ThePinLivesInTheKeeperAndTheStoreNeverInTheBook)
+{
+    const QString pin = QStringLiteral("735");
+    StationBook book(path());
+    ASSERT_TRUE(book.open());
+    Station s = station("Monte Baldo", "+393471234567", "PIN nel portachiavi");
+    ASSERT_TRUE(book.add(s));
+
+    MemoryStore store;
+    {
+        PinKeeper keeper(&store);
+        keeper.checkStore();
+        ASSERT_TRUE(until([&] { return keeper.canRemember(); }));
+        const QString error = waitFor<QString>([&](auto done) { keeper.keep(s.number, pin, true, done); });
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(keeper.sessionPin(QStringLiteral("+39 347 1234567")), pin);
+        ASSERT_TRUE(book.update(s));
+    }
+    EXPECT_EQ(store.secrets.values(), QStringList{pin});
+    EXPECT_FALSE(contents(path()).contains(pin.toUtf8()));
+
+    // The next session finds it in the store; not remembering takes it out.
+    PinKeeper next(&store);
+    next.checkStore();
+    ASSERT_TRUE(until([&] { return next.canRemember(); }));
+    EXPECT_FALSE(next.sessionPin(s.number).has_value());
+    std::optional<QString> recalled;
+    bool answered = false;
+    next.recall(s.number, [&](const std::optional<QString>& p, const QString&) {
+        recalled = p;
+        answered = true;
+    });
+    ASSERT_TRUE(until([&] { return answered; }));
+    EXPECT_EQ(recalled, pin);
+    EXPECT_TRUE(waitFor<QString>([&](auto done) { next.keep(s.number, pin, false, done); }).isEmpty());
+    EXPECT_TRUE(store.secrets.isEmpty());
+    EXPECT_EQ(next.sessionPin(s.number), pin);
+
+    // A failing store: the PIN stays for the session, the reason is told.
+    store.failure = QStringLiteral("archivio bloccato");
+    const QString failed = waitFor<QString>([&](auto done) { next.keep(s.number, pin, true, done); });
+    EXPECT_TRUE(failed.contains(QStringLiteral("archivio bloccato"))) << failed.toStdString();
+    EXPECT_EQ(next.sessionPin(s.number), pin);
+}
+
+TEST(PinKeeperStore, WithoutAStoreThePinIsForTheSessionAndTheReasonIsTold)
+{
+    MemoryStore closed;
+    closed.unavailable = QStringLiteral("sul desktop non c'è un archivio delle password");
+    PinKeeper keeper(&closed);
+    bool checked = false;
+    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
+    keeper.checkStore();
+    ASSERT_TRUE(until([&] { return checked; }));
+    EXPECT_FALSE(keeper.canRemember());
+    EXPECT_EQ(keeper.whyNotRemember(), closed.unavailable);
+    const QString error = waitFor<QString>([&](auto done) { keeper.keep(QStringLiteral("+393471234567"), "123", true, done); });
+    EXPECT_TRUE(error.contains(QStringLiteral("solo per questa sessione"))) << error.toStdString();
+    EXPECT_TRUE(closed.secrets.isEmpty());
+    EXPECT_EQ(keeper.sessionPin(QStringLiteral("+393471234567")), QStringLiteral("123"));
+}
+
+// The real store on a session bus without a secret service: not offered,
+// with the reason.
+TEST(PinKeeperStore, TheDesktopStoreIsNotOfferedWhenTheSessionHasNone)
+{
+    PrivateBus session(QStringLiteral("session"));
+    if (!session.problem().isEmpty())
+        GTEST_SKIP() << session.problem().toStdString();
+    KeychainSecretStore store;
+    PinKeeper keeper(&store);
+    bool checked = false;
+    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
+    keeper.checkStore();
+    ASSERT_TRUE(until([&] { return checked; }));
+    EXPECT_FALSE(keeper.canRemember());
+    EXPECT_TRUE(keeper.whyNotRemember().contains(QStringLiteral("archivio delle password")))
+        << keeper.whyNotRemember().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+// The SMS windows over a modem of the test's own: what the send window lets
+// through, what goes to the modem and what goes to the log.
+#include "sms/SmsLogSink.h"
+#include "sms/SmsModem.h"
+#include "sms/StationBook.h"
+#include "smsdialogs/ReceivedSmsDialog.h"
+#include "smsdialogs/SendSmsDialog.h"
+#include "smsdialogs/SmsConsole.h"
+#include "smsdialogs/StationsDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScriptedModem : public SmsModem {
+public:
+    ModemStatus status() const override { return status_; }
+    void refresh() override {}
+    quint64 send(const QString& number, const QString& text) override
+    {
+        sent.append({number, text});
+        const quint64 id = ++last_;
+        const SendOutcome outcome = answer;
+        QTimer::singleShot(0, this, [this, id, outcome] { emit sendFinished(id, outcome); });
+        return id;
+    }
+    void setStatus(const ModemStatus& status)
+    {
+        status_ = status;
+        emit statusChanged(status_);
+    }
+
+    QList<QPair<QString, QString>> sent;
+    SendOutcome answer{true, {}};
+
+private:
+    ModemStatus status_{ModemStatus::State::Ready, QStringLiteral("Modem di prova"), {}};
+    quint64 last_ = 0;
+};
+
+class RecordingLog : public SmsLogSink {
+public:
+    void logLine(const QString& line) override { lines.append(line); }
+    QStringList lines;
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+class SmsWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        const QString path = folder_.filePath(QStringLiteral("stazioni.sqlite"));
+        {
+            StationBook book(path);
+            ASSERT_TRUE(book.open());
+            Station a{0, QStringLiteral("Asiago"), QStringLiteral("+393409998877"), {}};
+            Station b{0, QStringLiteral("Monte Baldo"), QStringLiteral("+393471234567"), {}};
+            ASSERT_TRUE(book.add(a));
+            ASSERT_TRUE(book.add(b));
+        }
+        auto modem = std::make_unique<ScriptedModem>();
+        modem_ = modem.get();
+        console_ = std::make_unique<SmsConsole>(path, nullptr, std::move(modem), &log_, &window_);
+        settle();
+    }
+    void TearDown() override { console_.reset(); }
+
+    SendSmsDialog* sendWindow(const QString& box, const QString& profileStation)
+    {
+        console_->showSend(box, profileStation);
+        settle();
+        return window_.findChild<SendSmsDialog*>();
+    }
+    template <typename T>
+    static T* part(QWidget* window, const char* name)
+    {
+        T* found = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir folder_;
+    QWidget window_;
+    RecordingLog log_;
+    ScriptedModem* modem_ = nullptr;
+    std::unique_ptr<SmsConsole> console_;
+};
+
+TEST_F(SmsWindowsTest, SendsExactlyPinAndTextToTheProfilesStationAndLogsWithoutThePin)
+{
+    SendSmsDialog* dialog = sendWindow(QStringLiteral("C###*       "), QStringLiteral("monte baldo"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(part<QComboBox>(dialog, "station")->currentText(), QStringLiteral("Monte Baldo"));
+    auto* send = part<QPushButton>(dialog, "send");
+    EXPECT_FALSE(send->isEnabled()); // no PIN yet
+    part<QLineEdit>(dialog, "pin")->setText(QStringLiteral("482"));
+    settle();
+    EXPECT_TRUE(send->isEnabled()) << part<QLabel>(dialog, "problem")->text().toStdString();
+    EXPECT_EQ(part<QLabel>(dialog, "command")->text(), QStringLiteral("***C###*       "));
+    EXPECT_FALSE(part<QLabel>(dialog, "qrCode")->pixmap().isNull());
+
+    send->click();
+    settle();
+    ASSERT_EQ(modem_->sent.size(), 1);
+    EXPECT_EQ(modem_->sent.first().first, QStringLiteral("+393471234567"));
+    EXPECT_EQ(modem_->sent.first().second, QStringLiteral("482C###*       "));
+    ASSERT_EQ(log_.lines.size(), 1);
+    EXPECT_EQ(log_.lines.first(), QStringLiteral("SMS a Monte Baldo (+393471234567): \"***C###*       \" - inviato"));
+    EXPECT_TRUE(part<QLabel>(dialog, "outcome")->text().contains(QStringLiteral("inviato")));
+
+    // Refused: the reason shows and is logged.
+    modem_->answer = SendOutcome{false, QStringLiteral("SMS non inviato: nel modem non c'è la SIM.")};
+    send->click();
+    settle();
+    EXPECT_EQ(part<QLabel>(dialog, "outcome")->text(), QStringLiteral("SMS non inviato: nel modem non c'è la SIM."));
+    ASSERT_EQ(log_.lines.size(), 2);
+    EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral("SMS non inviato: nel modem non c'è la SIM.")));
+    for (const QString& line : log_.lines)
+        EXPECT_FALSE(line.contains(QStringLiteral("482")));
+}
+
+TEST_F(SmsWindowsTest, NothingGoesWhenTheBoxHoldsAHintOrTheModemIsNotReady)
+{
+    SendSmsDialog* dialog = sendWindow(QStringLiteral("Solo da PC"), QString());
+    ASSERT_NE(dialog, nullptr);
+    part<QLineEdit>(dialog, "pin")->setText(QStringLiteral("482"));
+    settle();
+    auto* send = part<QPushButton>(dialog, "send");
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(part<QLabel>(dialog, "problem")->text().contains(QStringLiteral("solo dal PC")));
+
+    console_->showSend(QStringLiteral("C##Q9"), QString());
+    settle();
+    EXPECT_TRUE(send->isEnabled());
+    modem_->setStatus({ModemStatus::State::NoService, {}, QStringLiteral("ModemManager non è in esecuzione.")});
+    settle();
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_TRUE(part<QLabel>(dialog, "modem")->text().contains(QStringLiteral("ModemManager non è in esecuzione.")));
+    // The QR code still offers the phone's way.
+    EXPECT_FALSE(part<QLabel>(dialog, "qrCode")->pixmap().isNull());
+    EXPECT_TRUE(modem_->sent.isEmpty());
+}
+
+TEST_F(SmsWindowsTest, TheRememberTickIsOffWithItsReasonWithoutAStore)
+{
+    SendSmsDialog* dialog = sendWindow(QStringLiteral("C##Q9"), QString());
+    ASSERT_NE(dialog, nullptr);
+    auto* remember = part<QCheckBox>(dialog, "rememberPin");
+    EXPECT_FALSE(remember->isEnabled());
+    EXPECT_TRUE(remember->toolTip().startsWith(QStringLiteral("Non disponibile: "))) << remember->toolTip().toStdString();
+}
+
+TEST_F(SmsWindowsTest, ReceivedMessagesAreListedAndLoggedWithTheirStation)
+{
+    ReceivedSms sms;
+    sms.time = QDateTime(QDate(2025, 3, 12), QTime(10, 15, 2));
+    sms.number = QStringLiteral("3471234567");
+    sms.text = QStringLiteral("OK");
+    sms.path = QStringLiteral("/sms/1");
+    emit modem_->received(sms);
+    ReceivedSms old = sms;
+    old.path = QStringLiteral("/sms/0");
+    old.stored = true;
+    emit modem_->received(old);
+    console_->showReceived();
+    settle();
+    auto* dialog = window_.findChild<ReceivedSmsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    auto* table = part<QTableView>(dialog, "messages");
+    EXPECT_EQ(table->model()->rowCount(), 2);
+    EXPECT_EQ(table->model()->index(0, 1).data().toString(), QStringLiteral("Monte Baldo"));
+    // Only the new one is logged.
+    EXPECT_EQ(log_.lines, QStringList{QStringLiteral("SMS ricevuto da Monte Baldo (3471234567) alle 12/03/2025 10:15:02: \"OK\"")});
+}
+
+TEST_F(SmsWindowsTest, StationsAddedInTheBookReachTheSendWindow)
+{
+    console_->showStations();
+    settle();
+    auto* stations = window_.findChild<StationsDialog*>();
+    ASSERT_NE(stations, nullptr);
+    part<QLineEdit>(stations, "name")->setText(QStringLiteral("Passo Rolle"));
+    part<QLineEdit>(stations, "number")->setText(QStringLiteral("+12"));
+    part<QPushButton>(stations, "add")->click();
+    EXPECT_TRUE(part<QLabel>(stations, "error")->text().contains(QStringLiteral("cifre")));
+    part<QLineEdit>(stations, "number")->setText(QStringLiteral("+39 333 1112222"));
+    part<QPushButton>(stations, "add")->click();
+    EXPECT_TRUE(part<QLabel>(stations, "error")->text().isEmpty());
+
+    SendSmsDialog* dialog = sendWindow(QStringLiteral("C##Q9"), QStringLiteral("Passo Rolle"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(part<QComboBox>(dialog, "station")->currentText(), QStringLiteral("Passo Rolle"));
+    EXPECT_EQ(part<QLabel>(dialog, "number")->text(), QStringLiteral("+393331112222"));
+}
+
+} // namespace
