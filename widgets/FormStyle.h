@@ -6,20 +6,13 @@
 #include <QSize>
 #include <QString>
 
+#include "core/FormColour.h"
+
 namespace widgets {
 
-// A colour as the form gives it: red/green/blue, or a Windows system colour
-// index that follows the desktop palette (see FormStyle.cpp for the map).
-struct Colour {
-    enum class Source { None, Rgb, System };
-    Source source = Source::None;
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    int systemIndex = 0;
-};
-constexpr Colour rgb(int r, int g, int b) { return {Colour::Source::Rgb, r, g, b, 0}; }
-constexpr Colour systemColour(int index) { return {Colour::Source::System, 0, 0, 0, index}; }
+using form::Colour;
+using form::rgb;
+using form::systemColour;
 
 // A background colour and the text colour that stays readable on it.
 struct ColourPair {
@@ -30,10 +23,8 @@ struct ColourPair {
 // Resolves a form colour against the desktop palette `desktop`.
 ColourPair resolveColour(const Colour& colour, const QPalette& desktop);
 
-// The form's two font families, by the names the form gives them (the
-// application maps them to installed fonts).
-inline constexpr const char* kTimesNewRoman = "Times New Roman";
-inline constexpr const char* kMsSansSerif = "MS Sans Serif";
+using form::kTimesNewRoman;
+using form::kMsSansSerif;
 
 // Fonts as the form names them; nullptr family means "not set on the form".
 QFont formFont(const char* family, double points, bool bold);

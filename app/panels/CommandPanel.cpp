@@ -1,6 +1,7 @@
 #include "app/panels/CommandPanel.h"
 
 #include "app/panels/PanelContext.h"
+#include "app/profile/PanelInputs.h"
 #include "commands/FixedCommands.h"
 
 #include <QAbstractButton>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+
+#include <QDateTime>
 
 #include <algorithm>
 
@@ -150,6 +153,44 @@ void CommandPanel::addServerUpload(QAbstractButton* button, std::function<comman
     command.serverUpload = true;
     command.build = [read = std::move(read)] { return BuiltCommand{read()}; };
     add(std::move(command));
+}
+
+void CommandPanel::addStationCommands()
+{
+    for (const stations::StationCommand* command : stations::commandsOf(name())) {
+        auto* button = require<QAbstractButton>(command->name, command->index);
+        if (command->serverUpload)
+            addServerUpload(button, [this, command] {
+                return std::get<commands::ServerSettings>(buildStation(*command));
+            });
+        else
+            addCommand(button, command->destructive ? Effect::Erases : Effect::Keeps,
+                       [this, command] { return buildStation(*command); });
+    }
+}
+
+BuiltCommand CommandPanel::buildStation(const stations::StationCommand& command)
+{
+    stations::PanelValues values = inputValues();
+    BuiltCommand result = command.build(values, {context_.optionCode(), QDateTime::currentDateTime()});
+    for (const QString& key : values.written())
+        if (auto* edit = panel_->findChild<QLineEdit*>(key, Qt::FindDirectChildrenOnly))
+            edit->setText(values.value(key));
+    return result;
+}
+
+stations::PanelValues CommandPanel::inputValues() const
+{
+    QHash<QString, QString> values;
+    for (const panels::ControlRow& row : rows_) {
+        if (row.kind != panels::ControlKind::Check && row.kind != panels::ControlKind::Option
+            && row.kind != panels::ControlKind::Combo && row.kind != panels::ControlKind::Text)
+            continue;
+        const QString key = panels::controlName(row.name, row.index);
+        if (const QWidget* input = panel_->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly))
+            values.insert(key, PanelInputs::valueOf(input));
+    }
+    return stations::PanelValues(values);
 }
 
 void CommandPanel::add(PanelCommand command)

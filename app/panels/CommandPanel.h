@@ -2,6 +2,8 @@
 
 #include "app/panels/ControlTable.h"
 #include "app/panels/PanelCommand.h"
+#include "stations/StationCommand.h"
+#include "stations/StationInputs.h"
 
 #include <QObject>
 
@@ -67,6 +69,10 @@ protected:
     void addCommand(QAbstractButton* button, Effect effect, std::function<BuiltCommand()> build);
     // Registers the server settings upload button.
     void addServerUpload(QAbstractButton* button, std::function<commands::ServerSettings()> read);
+    // Registers every command of this panel that stations/ describes: a
+    // click builds it with the shared builder from the panel's inputs as
+    // they are then (what the build writes back is shown in the panel).
+    void addStationCommands();
 
     // What a builder gave, as a build function returns it. No command
     // (std::nullopt) becomes an empty Outcome: nothing is sent.
@@ -90,6 +96,9 @@ private:
     // Registers every button of this panel that sends one of the fixed commands.
     void addFixedCommands();
     void add(PanelCommand command);
+    BuiltCommand buildStation(const stations::StationCommand& command);
+    // The panel's inputs now, as values, by objectName.
+    stations::PanelValues inputValues() const;
 
     QWidget* panel_;
     std::span<const panels::ControlRow> rows_;

@@ -162,12 +162,6 @@ QStringList listEntries(const std::vector<std::string>& entries)
     return list;
 }
 
-QString controlName(const char* name, int index)
-{
-    const QString base = QString::fromUtf8(name ? name : "");
-    return index < 0 ? base : base + QLatin1Char('_') + QString::number(index);
-}
-
 QRect ControlTable::panelArea()
 {
     return twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "stations/ControlRow.h"
 #include "widgets/FormStyle.h"
 
 namespace panels {
@@ -18,37 +19,10 @@ using widgets::Colour;
 using widgets::rgb;
 using widgets::systemColour;
 
-// What a row of a control table creates.
-enum class ControlKind {
-    Label,   // QLabel, plain text, word-wrapped
-    Button,  // FilledButton (word-wrapped caption, optional fill)
-    Check,   // QCheckBox
-    Option,  // QRadioButton, in the panel's one exclusive group
-    Combo,   // editable QComboBox, exact text (no completion, no insert)
-    Text,    // QLineEdit
-    Rect,    // outline rectangle
-    Line,    // straight line: left, top, width, height hold x1, y1, x2, y2
-    Picture, // QLabel showing a pixmap at natural size
-};
-
-// One control of a panel, positions and sizes in twips relative to the
-// panel's top-left corner.
-struct ControlRow {
-    ControlKind kind;
-    const char* name;  // objectName; "" for unnamed shapes
-    int index;         // member index of an indexed group, or -1
-    const char* text;  // caption or text at start, UTF-8
-    int left;
-    int top;
-    int width;
-    int height;
-    const char* font = nullptr; // nullptr: no font set on the form
-    double size = 0;            // points
-    bool bold = false;
-    Colour fill = {};   // buttons drawn filled with a background colour
-    int maxLength = 0;  // text boxes; 0: no limit
-    bool on = false;    // check box ticked / option selected at start
-};
+using stations::ControlKind;
+using stations::ControlRow;
+using stations::PanelLook;
+using stations::controlName;
 
 // What names an input of a panel for assistive technology: the label that
 // describes that input alone (made its buddy), and the name itself where the
@@ -71,9 +45,6 @@ struct TabStop {
     int index;
 };
 
-// objectName of a control: "Text1_4" for index 4 of Text1, "Text9" alone.
-QString controlName(const char* name, int index);
-
 // The control `name` (index `index`, or none) created in `panel`.
 template <typename T>
 T* findControl(const QWidget* panel, const char* name, int index = -1)
@@ -84,13 +55,6 @@ T* findControl(const QWidget* panel, const char* name, int index = -1)
 // The entries of a combo's list, as the builder in commands/ lists them
 // (bytes in the PC's character set).
 QStringList listEntries(const std::vector<std::string>& entries);
-
-// A panel of the panel area and how it looks.
-struct PanelLook {
-    const char* name;    // objectName, e.g. "impostazioni"
-    const char* caption; // nullptr: a plain frame without caption
-    Colour background;
-};
 
 class ControlTable {
 public:

@@ -1,23 +1,12 @@
 #pragma once
 
-#include "commands/Command.h"
-#include "commands/WebCommands.h"
+#include "stations/BuiltCommand.h"
 
 #include <QString>
 
 #include <functional>
-#include <variant>
 
 class QAbstractButton;
-
-// What building one panel command gives, from the panel's controls as they
-// are at that moment:
-//  - commands::Outcome: a command to send (or a refusal, or nothing at all);
-//  - commands::OptionCommand: a command built from the window's OptionCode,
-//    with the code's new value (stored when it is delivered);
-//  - commands::ServerSettings: the fields of the server settings upload,
-//    which is paced and runs on its own (see ServerSettingsUpload).
-using BuiltCommand = std::variant<commands::Outcome, commands::OptionCommand, commands::ServerSettings>;
 
 // One command button of a panel, as its panel registers it. A click on the
 // button is PanelContext::send(command): deliver(build()). Building reads the

@@ -2,12 +2,7 @@
 
 #include "app/panels/CommandPanel.h"
 
-#include "commands/WebCommands.h"
-
-#include <array>
-
 class QLineEdit;
-class QRadioButton;
 
 // `internet`: the web server's connection parameters, the operator group,
 // the operator change and the server settings upload.
@@ -21,20 +16,6 @@ public:
     // The panel's control table, as the form lays it out.
     static std::span<const panels::ControlRow> controlRows();
 
-    // What the server settings upload (Command105) sends, read from the
-    // panel's fields now.
-    commands::ServerSettings serverSettings() const;
-
 private:
-    commands::Operator selectedOperator() const;
-
-    // Text1 index 4, 1, 2, 3: the address boxes from left to right.
-    std::array<QLineEdit*, 4> octets_;
-    QLineEdit* userName_;  // Text2
-    QLineEdit* password_;  // Text3
-    QLineEdit* siteUrl_;   // Text4
-    QLineEdit* phpFile_;   // Text5
-    QLineEdit* directory_; // Text7
-    // Option1, Option2, Option3, Option7: TIM, VODAFONE, WIND, WIND.BIZ.
-    std::array<QRadioButton*, 4> operators_;
+    QLineEdit* password_; // Text3: hidden while typed
 };

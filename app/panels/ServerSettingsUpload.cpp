@@ -5,6 +5,7 @@
 #include "core/Prompts.h"
 #include "serial/SerialConnection.h"
 #include "sessionlog/SessionLog.h"
+#include "stations/ServerUploadRun.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -37,27 +38,28 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
     running_ = true;
     connection_.holdEvents();
     sink_.ShowSmsText(upload.sms);
-    const int blocks = int(upload.blocks.size());
-    for (int i = 0; i < blocks; ++i) {
-        showProgress(i + 1, blocks);
-        const commands::UploadBlock& block = upload.blocks[size_t(i)];
-        bool written = write(QByteArray::fromStdString(block.text));
-        for (int cr = 0; written && cr < block.carriageReturns; ++cr)
-            written = write(QByteArray(1, '\r'));
-        if (log_)
-            log_->uploadBlock(i + 1, blocks, shownBlock(block), written,
-                              i == 0 ? QByteArray::fromStdString(upload.sms) : QByteArray());
-        if (!written) {
-            stop(QStringLiteral("durante il blocco %1 di %2").arg(i + 1).arg(blocks), true);
-            return;
+    struct Host : stations::ServerUploadHost {
+        ServerSettingsUpload& self;
+        explicit Host(ServerSettingsUpload& s) : self(s) {}
+        void blockStarts(int block, int blocks) override { self.showProgress(block, blocks); }
+        bool write(const QByteArray& bytes) override { return self.write(bytes); }
+        void blockWritten(int block, int blocks, const QByteArray& shown, bool written,
+                          const QByteArray& sms) override
+        {
+            if (self.log_)
+                self.log_->uploadBlock(block, blocks, shown, written, sms);
         }
-        if (i + 1 < blocks) {
-            prompts_.pause(kPauseMs);
-            if (!comm_.PortOpen()) {
-                stop(QStringLiteral("prima del blocco %1 di %2").arg(i + 2).arg(blocks), false);
-                return;
-            }
-        }
+        void pause(int milliseconds) override { self.prompts_.pause(milliseconds); }
+        bool portOpen() override { return self.comm_.PortOpen(); }
+    } host(*this);
+    const stations::ServerUploadRun::Result result = stations::ServerUploadRun::run(host, upload);
+    if (!result.done) {
+        const int blocks = int(upload.blocks.size());
+        if (result.writeFailed)
+            stop(QStringLiteral("durante il blocco %1 di %2").arg(result.block).arg(blocks), true);
+        else
+            stop(QStringLiteral("prima del blocco %1 di %2").arg(result.block).arg(blocks), false);
+        return;
     }
     // Clicks and keys that came in meanwhile reach the window while the
     // progress box still blocks it, and so are dropped.
@@ -67,12 +69,7 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
 
 QByteArray ServerSettingsUpload::shownBlock(const commands::UploadBlock& block)
 {
-    QByteArray shown = QByteArray::fromStdString(block.text);
-    if (commands::carriesPassword(block)) {
-        const auto head = qsizetype(commands::kPasswordBlockHead.size());
-        shown = shown.left(head) + QByteArray(shown.size() - head, '*');
-    }
-    return shown + QByteArray(block.carriageReturns, '\r');
+    return stations::ServerUploadRun::shownBlock(block);
 }
 
 void ServerSettingsUpload::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/WebCommands.h"
+#include "stations/ServerUploadRun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,7 +41,7 @@ public:
     static QByteArray shownBlock(const commands::UploadBlock& block);
 
     // The pause after each write but the last.
-    static constexpr int kPauseMs = 1000;
+    static constexpr int kPauseMs = stations::ServerUploadRun::kPauseMs;
 
 private:
     bool write(const QByteArray& bytes);

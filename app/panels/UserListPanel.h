@@ -2,8 +2,6 @@
 
 #include "app/panels/CommandPanel.h"
 
-class QRadioButton;
-
 // `utenti`: the four phone number lists and the voice service user codes.
 class UserListPanel : public CommandPanel {
     Q_OBJECT
@@ -14,11 +12,4 @@ public:
 
     // The panel's control table, as the form lays it out.
     static std::span<const panels::ControlRow> controlRows();
-
-private:
-    char listDigit() const;
-
-    QRadioButton* option12_;
-    QRadioButton* option13_;
-    QRadioButton* option14_;
 };

@@ -1,6 +1,7 @@
 #include "app/profile/PanelInputs.h"
 
 #include "app/panels/Panels.h"
+#include "stations/StationInputs.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -12,75 +13,9 @@
 
 namespace {
 
-// The panels as a profile lists them: the selector buttons' order, then the
-// service panel.
-struct PanelText {
-    const char* name;
-    const char* title;
-    const char* optionGroup; // what its option buttons choose
-};
-constexpr PanelText kPanels[] = {
-    {"impostazioni", "Impostazioni varie", "unità di misura"},
-    {"internet", "Server web", "gestore telefonico"},
-    {"utenti", "Utenti", "lista selezionata"},
-    {"sdcard", "SD CARD", ""},
-    {"messag", "Messaggio vocale", ""},
-    {"pagina_web", "Pagina web", ""},
-    {"allarmi", "Allarmi", ""},
-    {"webcam", "Webcam", ""},
-    {"setting", "Impostazioni di servizio", "memoria selezionata"},
-};
-
-// What the operator reads for inputs whose own text does not say it: text
-// boxes and combos, and check boxes with a bare caption.
-struct InputText {
-    const char* key;
-    const char* description;
-    int numberMax = -1;
-    bool secret = false;
-};
-// clang-format off
-constexpr InputText kInputs[] = {
-    {"Text9",     "Nuovo PIN"},
-    {"Check5",    "Doppio allarme SMS mattina e pomeriggio attivo"},
-    {"Text1_4",   "Numero IP del server, primo numero", 255},
-    {"Text1_1",   "Numero IP del server, secondo numero", 255},
-    {"Text1_2",   "Numero IP del server, terzo numero", 255},
-    {"Text1_3",   "Numero IP del server, quarto numero", 255},
-    {"Text4_1",   "URL del sito web (senza www.)"},
-    {"Text2_1",   "User name del server FTP"},
-    {"Text3_1",   "Password server o php file", -1, true},
-    {"Text5_1",   "Nome file PHP"},
-    {"Text7_1",   "Nome directory primaria del server"},
-    {"Text11_1",  "Numero di telefono per le liste"},
-    {"Text12",    "Codice utente fonia"},
-    {"Text8",     "Numero Email del trasferimento quotidiano"},
-    {"Check16",   "Trasferimento automatico quotidiano in FTP attivo"},
-    {"Combo2",    "Soglia vento filtro aggiornamento dati"},
-    {"Combo3",    "Orario inizio invio dati su server", 207},
-    {"Combo4",    "Orario fine invio dati su server", 207},
-    {"Combo5",    "Frequenza aggiornamento pagina web"},
-    {"soglia1",   "Soglia 1 velocità vento"},
-    {"soglia2",   "Soglia 2 velocità vento"},
-    {"orario_0",  "Orario inizio invio allarmi"},
-    {"orario_1",  "Orario fine invio allarmi"},
-    {"Combo6",    "Risoluzione webcam"},
-    {"Combo1",    "Compressione immagine"},
-    {"Combo7",    "Frequenza aggiornamento immagine"},
-    {"Combo8",    "Tipo anemometro"},
-    {"Combo9",    "Funzione base centralina"},
-    {"Combo10",   "Posizione file php nel server web"},
-    {"Text6",     "Valore QNH-QFE"},
-};
-// clang-format on
-
-const InputText* inputText(const QString& key)
-{
-    for (const InputText& text : kInputs)
-        if (key == QLatin1String(text.key))
-            return &text;
-    return nullptr;
-}
+using stations::InputText;
+using stations::PanelText;
+using stations::inputText;
 
 bool isInput(const QWidget* w)
 {
@@ -107,7 +42,7 @@ const ProfileSchema& PanelInputs::schema()
 {
     if (!schema_.isEmpty())
         return schema_;
-    for (const PanelText& text : kPanels) {
+    for (const PanelText& text : stations::panelTexts()) {
         ProfilePanel panel;
         panel.name = QString::fromLatin1(text.name);
         panel.title = QString::fromUtf8(text.title);

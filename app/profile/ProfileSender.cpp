@@ -10,6 +10,8 @@
 #include "serial/MSComm1.h"
 #include "core/Prompts.h"
 #include "core/Windows1252.h"
+#include "stations/ProfilePlan.h"
+#include "stations/ProfileRun.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -17,81 +19,41 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <type_traits>
+#include <functional>
 
 namespace {
 
-// The fixed commands that read no input: tests, queries and switches. They
-// are no part of a station's settings.
-bool readsNoInput(const PanelCommand& command)
-{
-    for (const commands::FixedCommand& fixed : commands::fixedCommands()) {
-        const QString name = QString::fromUtf8(fixed.button.data(), qsizetype(fixed.button.size()));
-        if (command.objectName == name || command.objectName.startsWith(name + QLatin1Char('_')))
-            return true;
+// The console's side of a profile's send: the progress window, its Stop,
+// and each command delivered as its button's own press.
+class ConsoleRunHost : public stations::ProfileRunHost {
+public:
+    ConsoleRunHost(MSComm1& comm, ProfileSendProgress& progress, const QList<const ProfileSender::Item*>& chosen,
+                   std::function<void(int)> pause)
+        : comm_(comm), progress_(progress), chosen_(chosen), pause_(std::move(pause))
+    {
     }
-    return false;
-}
+    bool portOpen() override { return comm_.PortOpen(); }
+    void announce(int index, int number, int, int pauseAfter) override
+    {
+        const ProfileSender::Item& item = *chosen_.at(index);
+        progress_.showCommand(number, item.row.panel, item.row.caption, pauseAfter);
+    }
+    bool stopRequested() override
+    {
+        // Clicks held back meanwhile (Stop) arrive now.
+        QCoreApplication::processEvents();
+        return progress_.stopRequested();
+    }
+    // The button's own press: built now and delivered as a click would.
+    void deliver(int index) override { chosen_.at(index)->command->button->click(); }
+    void pause(int milliseconds) override { pause_(milliseconds); }
 
-QString smsShown(const std::string& sms)
-{
-    return QStringLiteral("«") + Windows1252::decode(QByteArray::fromStdString(sms)) + QStringLiteral("»");
-}
-
-// What one command shows in the list, or why it is refused; nothing when
-// its inputs build no command.
-struct Preview {
-    bool builds = false;
-    QString bytes;
-    QString sms;
-    QString refusal; // the builder's own text
+private:
+    MSComm1& comm_;
+    ProfileSendProgress& progress_;
+    const QList<const ProfileSender::Item*>& chosen_;
+    std::function<void(int)> pause_;
 };
-
-Preview preview(const PanelCommand& command)
-{
-    Preview shown;
-    const BuiltCommand built = command.build();
-    std::visit(
-        [&shown](const auto& value) {
-            using T = std::decay_t<decltype(value)>;
-            if constexpr (std::is_same_v<T, commands::ServerSettings>) {
-                const auto upload = commands::serverSettingsUpload(value);
-                shown.builds = true;
-                if (const auto* refusal = std::get_if<commands::Refusal>(&upload)) {
-                    shown.refusal = QString::fromStdString(refusal->message);
-                    return;
-                }
-                QStringList blocks;
-                for (const commands::UploadBlock& block : std::get<commands::ServerUpload>(upload).blocks) {
-                    // The password's block is never shown.
-                    if (commands::carriesPassword(block))
-                        blocks.append(QString::fromLatin1(commands::kPasswordBlockHead.data(),
-                                                          qsizetype(commands::kPasswordBlockHead.size()))
-                                      + QStringLiteral(" (password nascosta)"));
-                    else
-                        blocks.append(ProfileSender::readableBytes(block.text)
-                                      + QStringLiteral(" +%1 CR").arg(block.carriageReturns));
-                }
-                shown.bytes = blocks.join(QStringLiteral(" | "));
-                shown.sms = smsShown(std::get<commands::ServerUpload>(upload).sms);
-            } else if constexpr (std::is_same_v<T, commands::OptionCommand>) {
-                shown.builds = true;
-                shown.bytes = ProfileSender::readableBytes(value.command.text);
-                shown.sms = smsShown(value.command.sms);
-            } else {
-                if (const auto* sent = std::get_if<commands::Command>(&value)) {
-                    shown.builds = true;
-                    shown.bytes = ProfileSender::readableBytes(sent->text);
-                    shown.sms = smsShown(sent->sms);
-                } else if (const auto* refusal = std::get_if<commands::Refusal>(&value)) {
-                    shown.builds = true;
-                    shown.refusal = QString::fromStdString(refusal->message);
-                }
-            }
-        },
-        built);
-    return shown;
-}
 
 } // namespace
 
@@ -103,46 +65,34 @@ ProfileSender::ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, co
 
 QString ProfileSender::readableBytes(const std::string& bytes)
 {
-    QString out;
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7F)
-            out += QLatin1Char(char(u));
-        else
-            out += QStringLiteral("<%1>").arg(u, 2, 16, QLatin1Char('0')).toUpper();
-    }
-    return out;
+    return stations::readableBytes(bytes);
 }
 
 QList<ProfileSender::Item> ProfileSender::plan(const QList<std::pair<QString, QString>>& panelOrder,
                                                QStringList* left)
 {
-    QList<Item> items;
+    QList<stations::PlanCandidate> candidates;
+    QList<const PanelCommand*> commands;
     const std::vector<const CommandPanel*> all = panels_.commandPanels();
     for (const auto& [name, title] : panelOrder) {
         for (const CommandPanel* panel : all) {
             if (!panel || panel->name() != name)
                 continue;
             for (const PanelCommand& command : panel->commands()) {
-                if (command.destructive || readsNoInput(command))
-                    continue;
-                const Preview shown = preview(command);
-                if (!shown.builds) {
-                    if (left)
-                        left->append(title + QStringLiteral(": ") + command.caption);
-                    continue;
-                }
-                Item item;
-                item.command = &command;
-                item.row.panel = title;
-                item.row.caption = command.caption;
-                item.row.bytes = shown.refusal.isEmpty() ? shown.bytes
-                                                         : QStringLiteral("(rifiutato: ") + shown.refusal
-                                                               + QLatin1Char(')');
-                item.row.sms = shown.sms;
-                items.append(item);
+                candidates.append({title, command.objectName, command.caption, command.destructive, command.build});
+                commands.append(&command);
             }
         }
+    }
+    QList<Item> items;
+    for (const stations::PlanItem& planned : stations::plan(candidates, left)) {
+        Item item;
+        item.command = commands.at(planned.candidate);
+        item.row.panel = planned.panel;
+        item.row.caption = planned.caption;
+        item.row.bytes = planned.bytes;
+        item.row.sms = planned.sms;
+        items.append(item);
     }
     return items;
 }
@@ -199,10 +149,9 @@ ProfileSender::Result ProfileSender::send(const QList<Item>& items, const QList<
     // Everything is built before the first byte goes out.
     QStringList refusals;
     for (const Item* item : std::as_const(chosen)) {
-        const Preview shown = preview(*item->command);
+        const stations::Preview shown = stations::preview(item->command->build());
         if (!shown.refusal.isEmpty())
-            refusals.append(item->row.panel + QStringLiteral(", \"") + item->row.caption + QStringLiteral("\": ")
-                            + shown.refusal);
+            refusals.append(stations::refusalLine(item->row.panel, item->row.caption, shown.refusal));
     }
     if (!refusals.isEmpty()) {
         result.outcome = Outcome::Refused;
@@ -215,41 +164,19 @@ ProfileSender::Result ProfileSender::send(const QList<Item>& items, const QList<
     auto* progress = new ProfileSendProgress(result.total, window_ ? window_->window() : nullptr);
     progress->setAttribute(Qt::WA_DeleteOnClose, false);
     progress_ = progress;
-    for (int i = 0; i < chosen.size(); ++i) {
-        const Item& item = *chosen.at(i);
-        if (!comm_.PortOpen()) {
-            result.outcome = Outcome::PortClosed;
-            break;
-        }
-        const bool last = i + 1 == chosen.size();
-        progress->showCommand(i + 1, item.row.panel, item.row.caption, last ? 0 : pauseMs);
-        QCoreApplication::processEvents();
-        if (progress->stopRequested()) {
-            result.outcome = Outcome::Stopped;
-            break;
-        }
-        // The button's own press: the command is built now (the clock reads
-        // the time of this moment) and delivered as a click would.
-        item.command->button->click();
-        if (!comm_.PortOpen()) {
-            // The server settings upload stops on its own when the port goes.
-            result.outcome = Outcome::PortClosed;
-            break;
-        }
-        ++result.sent;
-        if (last)
-            break;
-        pause(pauseMs, *progress);
-        // Clicks held back during the pause (Stop) arrive now.
-        QCoreApplication::processEvents();
-        if (progress->stopRequested()) {
-            result.outcome = Outcome::Stopped;
-            break;
-        }
-        if (!comm_.PortOpen()) {
-            result.outcome = Outcome::PortClosed;
-            break;
-        }
+    ConsoleRunHost host(comm_, *progress, chosen, [this, progress](int ms) { pause(ms, *progress); });
+    const stations::ProfileRun::Result run = stations::ProfileRun::run(host, int(chosen.size()), pauseMs);
+    result.sent = run.sent;
+    switch (run.outcome) {
+    case stations::ProfileRun::Outcome::Done:
+        result.outcome = Outcome::Done;
+        break;
+    case stations::ProfileRun::Outcome::Stopped:
+        result.outcome = Outcome::Stopped;
+        break;
+    case stations::ProfileRun::Outcome::PortClosed:
+        result.outcome = Outcome::PortClosed;
+        break;
     }
     progress->finish();
     delete progress;

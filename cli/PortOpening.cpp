@@ -1,0 +1,50 @@
+#include "cli/PortOpening.h"
+
+#include "core/PortSettingsStore.h"
+#include "serial/MSComm1.h"
+
+#include <QRegularExpression>
+
+int PortOpening::portNumber(const QString& port)
+{
+    static const QRegularExpression name(QStringLiteral("^(?:com)?([0-9]{1,5})$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = name.match(port.trimmed());
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+PortOpening::Result PortOpening::open(MSComm1& comm, const QString& port, const QString& settings, QString* message)
+{
+    const StoredPortSettings stored = PortSettingsStore::load();
+    const QString line = settings.isEmpty() ? stored.settings : settings;
+    if (!line.isEmpty() && !comm.setSettings(line)) {
+        *message = comm.errorDescription();
+        return Result::BadInput;
+    }
+    if (stored.handshaking && !comm.setHandshaking(*stored.handshaking)) {
+        *message = comm.errorDescription();
+        return Result::BadInput;
+    }
+    if (port.isEmpty()) {
+        *message = QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn).");
+        return Result::BadInput;
+    }
+    if (const int number = portNumber(port); number > 0) {
+        if (!comm.setCommPort(number)) {
+            *message = comm.errorDescription();
+            return Result::BadInput;
+        }
+        if (!comm.setPortOpen(true)) {
+            *message = comm.errorDescription();
+            return Result::Unavailable;
+        }
+        return Result::Open;
+    }
+    if (!comm.reopen(port)) {
+        *message = comm.errorDescription();
+        if (message->isEmpty())
+            *message = QStringLiteral("Impossibile aprire la porta %1.").arg(port);
+        return Result::Unavailable;
+    }
+    return Result::Open;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class MSComm1;
+
+// How zarno-cli opens its port: a device path opens that device, "COMn"
+// (or "Comn", "n") the device the console's number n opens, with the line
+// settings the console's store holds (as its startup restores them) or
+// `settings` when given.
+class PortOpening {
+public:
+    enum class Result { Open, BadInput, Unavailable };
+    static Result open(MSComm1& comm, const QString& port, const QString& settings, QString* message);
+    // The number of "COM3", "Com3" or "3"; 0 when `port` is no such name.
+    static int portNumber(const QString& port);
+};

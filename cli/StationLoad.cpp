@@ -1,0 +1,61 @@
+#include "cli/StationLoad.h"
+
+#include "profile/StationProfile.h"
+#include "stations/StationInputs.h"
+
+#include <QFile>
+
+StationLoad StationLoad::fromFile(const QString& fileName)
+{
+    StationLoad load;
+    const QString head = QStringLiteral("Il profilo \"%1\" non è stato caricato: ").arg(fileName);
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        load.errors.append(head + QStringLiteral("impossibile leggere il file: ") + file.errorString());
+        return load;
+    }
+    const QByteArray bytes = file.read(StationProfile::kMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        load.errors.append(head + QStringLiteral("impossibile leggere il file: ") + file.errorString());
+        return load;
+    }
+    const StationProfile::ReadResult read = StationProfile::fromText(bytes, stations::StationInputs::schema());
+    load.skipped = read.skipped;
+    if (!read.ok) {
+        for (const QString& error : read.errors)
+            load.errors.append(head + error);
+        return load;
+    }
+    load.values.apply(read.values);
+    load.station = read.header.station;
+    load.ok = true;
+    return load;
+}
+
+bool StationLoad::override(const QString& assignment)
+{
+    const qsizetype equals = assignment.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+        errors.append(QStringLiteral("--set %1: atteso Pannello.Controllo=valore.").arg(assignment));
+        ok = false;
+        return false;
+    }
+    return override(assignment.left(equals), assignment.mid(equals + 1));
+}
+
+bool StationLoad::override(const QString& target, const QString& value)
+{
+    const qsizetype dot = target.indexOf(QLatin1Char('.'));
+    if (dot <= 0) {
+        errors.append(QStringLiteral("%1: atteso Pannello.Controllo (per esempio impostazioni.Text9).").arg(target));
+        ok = false;
+        return false;
+    }
+    const QString why = values.set(target.left(dot).trimmed(), target.mid(dot + 1).trimmed(), value);
+    if (!why.isEmpty()) {
+        errors.append(QStringLiteral("Valore rifiutato, ") + why);
+        ok = false;
+        return false;
+    }
+    return true;
+}

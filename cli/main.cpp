@@ -1,0 +1,69 @@
+// zarno-cli: the station profiles of the console sent from a terminal, one
+// station or a batch, without a window. Qt Core and SerialPort only.
+
+#include "Version.h"
+#include "cli/CliCommands.h"
+#include "core/ApplicationName.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char kUsage[] =
+    "Uso: zarno-cli COMANDO [opzioni]\n"
+    "\n"
+    "Comandi:\n"
+    "  ports [--json]                 elenca i dispositivi seriali\n"
+    "  show PROFILO                   mostra i comandi che il profilo costruisce\n"
+    "  send PROFILO --port PORTA      invia il profilo a una centralina\n"
+    "       [--set Pannello.Controllo=valore ...] [--only pannello,...] [--pause MS]\n"
+    "       [--dry-run] [--no-clock] [--settings 9600,n,8,1] [--report FILE.json]\n"
+    "       [--log-dir CARTELLA | --no-log]\n"
+    "  batch STAZIONI.csv --profile PROFILO --port PORTA [--keep-going]\n"
+    "       [--pause MS] [--no-clock] [--settings ...] [--report FILE.json]\n"
+    "\n"
+    "Opzioni generali:\n"
+    "  -h, --help                     questo aiuto (anche dopo un comando)\n"
+    "  -v, --version                  la versione\n"
+    "\n"
+    "Codici di uscita: 0 tutto inviato, 1 una stazione o un comando non riuscito,\n"
+    "2 dati rifiutati (nulla inviato), 3 porta non disponibile.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // The console's name: the same settings store and log folder.
+    QCoreApplication::setApplicationName(applicationTitle());
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(zarno::kVersion));
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString command = arguments.value(0);
+    if (command == QLatin1String("--version") || command == QLatin1String("-v")) {
+        std::printf("zarno-cli %s\n", zarno::kVersion);
+        return 0;
+    }
+    if (command.isEmpty() || command == QLatin1String("--help") || command == QLatin1String("-h")
+        || command == QLatin1String("help")) {
+        std::fputs(kUsage, command.isEmpty() ? stderr : stdout);
+        return command.isEmpty() ? cli::kRefused : 0;
+    }
+    QStringList own = arguments;
+    own.prepend(QStringLiteral("zarno-cli"));
+    own.removeAt(1);
+    own.insert(1, command);
+    if (command == QLatin1String("ports"))
+        return cli::ports(own);
+    if (command == QLatin1String("show"))
+        return cli::show(own);
+    if (command == QLatin1String("send"))
+        return cli::send(own);
+    if (command == QLatin1String("batch"))
+        return cli::batch(own);
+    std::fprintf(stderr, "Comando sconosciuto: %s. Vedere zarno-cli --help.\n", command.toLocal8Bit().constData());
+    return cli::kRefused;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace stations {
+
+// The inputs of one panel as the profile holds them, by objectName: "1" or
+// "0" for a check box or option button, the text for a text box or combo.
+// Building a command reads them; a command that shows something back in its
+// panel (the daily transfer resets its box) writes it here.
+class PanelValues {
+public:
+    PanelValues() = default;
+    explicit PanelValues(QHash<QString, QString> values) : values_(std::move(values)) {}
+
+    QString value(const QString& key) const { return values_.value(key); }
+    bool flag(const QString& key) const { return values_.value(key) == QLatin1String("1"); }
+    // The text as the bytes a builder takes (the PC's character set).
+    std::string bytes(const QString& key) const;
+
+    void set(const QString& key, const QString& value);
+    bool contains(const QString& key) const { return values_.contains(key); }
+
+    const QHash<QString, QString>& all() const { return values_; }
+    // The keys a build wrote, in the order written.
+    const QStringList& written() const { return written_; }
+
+private:
+    QHash<QString, QString> values_;
+    QStringList written_;
+};
+
+} // namespace stations

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "stations/BuiltCommand.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <string>
+
+namespace stations {
+
+// What one command shows in a profile's list, or why it is refused; nothing
+// when its inputs build no command.
+struct Preview {
+    bool builds = false;
+    QString bytes;   // what goes on the line, readable; the password's block hidden
+    QString sms;     // «SMS text»
+    QString refusal; // the builder's own text
+};
+Preview preview(const BuiltCommand& built);
+
+// What goes on the line, readable: printable characters as they are,
+// others as <hex>.
+QString readableBytes(const std::string& bytes);
+
+// Whether a command may be part of a profile's send: never one that erases
+// or resets something on the controller, never a fixed test, query or
+// switch that reads no input.
+bool inProfileSend(const QString& objectName, bool destructive);
+
+// The pause between two commands of a profile's send.
+inline constexpr int kMinPauseMs = 200;
+inline constexpr int kMaxPauseMs = 10000;
+inline constexpr int kDefaultPauseMs = 1000;
+
+// One command a profile's send may hold, as its panel offers it.
+struct PlanCandidate {
+    QString panelTitle;
+    QString objectName;
+    QString caption;
+    bool destructive = false;
+    std::function<BuiltCommand()> build;
+};
+
+// One command of the plan: a candidate that builds something now.
+struct PlanItem {
+    int candidate = -1; // index in the candidates
+    QString panel;      // the panel's title
+    QString caption;
+    QString bytes;      // readable, or "(rifiutato: ...)"
+    QString sms;
+    QString refusal;    // empty when it builds a command
+};
+
+// The commands a profile's send holds, in the candidates' order (panel by
+// panel in profile order, each in its table's order). `left` gets
+// "title: caption" of the commands whose inputs build nothing now.
+QList<PlanItem> plan(const QList<PlanCandidate>& candidates, QStringList* left = nullptr);
+
+// One line of a refused send: panel, "caption": the builder's text.
+QString refusalLine(const QString& panel, const QString& caption, const QString& refusal);
+
+} // namespace stations

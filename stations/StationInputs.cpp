@@ -1,0 +1,203 @@
+#include "stations/StationInputs.h"
+
+#include "commands/AlarmCommands.h"
+#include "commands/MediaCommands.h"
+#include "commands/ServiceCommands.h"
+#include "commands/WebCommands.h"
+#include "core/Windows1252.h"
+#include "stations/ControlRow.h"
+
+namespace stations {
+
+namespace {
+
+constexpr PanelText kPanels[] = {
+    {"impostazioni", "Impostazioni varie", "unità di misura"},
+    {"internet", "Server web", "gestore telefonico"},
+    {"utenti", "Utenti", "lista selezionata"},
+    {"sdcard", "SD CARD", ""},
+    {"messag", "Messaggio vocale", ""},
+    {"pagina_web", "Pagina web", ""},
+    {"allarmi", "Allarmi", ""},
+    {"webcam", "Webcam", ""},
+    {"setting", "Impostazioni di servizio", "memoria selezionata"},
+};
+
+// clang-format off
+constexpr InputText kInputs[] = {
+    {"Text9",     "Nuovo PIN"},
+    {"Check5",    "Doppio allarme SMS mattina e pomeriggio attivo"},
+    {"Text1_4",   "Numero IP del server, primo numero", 255},
+    {"Text1_1",   "Numero IP del server, secondo numero", 255},
+    {"Text1_2",   "Numero IP del server, terzo numero", 255},
+    {"Text1_3",   "Numero IP del server, quarto numero", 255},
+    {"Text4_1",   "URL del sito web (senza www.)"},
+    {"Text2_1",   "User name del server FTP"},
+    {"Text3_1",   "Password server o php file", -1, true},
+    {"Text5_1",   "Nome file PHP"},
+    {"Text7_1",   "Nome directory primaria del server"},
+    {"Text11_1",  "Numero di telefono per le liste"},
+    {"Text12",    "Codice utente fonia"},
+    {"Text8",     "Numero Email del trasferimento quotidiano"},
+    {"Check16",   "Trasferimento automatico quotidiano in FTP attivo"},
+    {"Combo2",    "Soglia vento filtro aggiornamento dati"},
+    {"Combo3",    "Orario inizio invio dati su server", 207},
+    {"Combo4",    "Orario fine invio dati su server", 207},
+    {"Combo5",    "Frequenza aggiornamento pagina web"},
+    {"soglia1",   "Soglia 1 velocità vento"},
+    {"soglia2",   "Soglia 2 velocità vento"},
+    {"orario_0",  "Orario inizio invio allarmi"},
+    {"orario_1",  "Orario fine invio allarmi"},
+    {"Combo6",    "Risoluzione webcam"},
+    {"Combo1",    "Compressione immagine"},
+    {"Combo7",    "Frequenza aggiornamento immagine"},
+    {"Combo8",    "Tipo anemometro"},
+    {"Combo9",    "Funzione base centralina"},
+    {"Combo10",   "Posizione file php nel server web"},
+    {"Text6",     "Valore QNH-QFE"},
+};
+// clang-format on
+
+// A text box without a limit of its own takes as many characters as a
+// QLineEdit does.
+constexpr int kLineEditMaxLength = 32767;
+
+bool isInput(const ControlRow& row)
+{
+    switch (row.kind) {
+    case ControlKind::Check:
+    case ControlKind::Option:
+    case ControlKind::Combo:
+    case ControlKind::Text:
+        return row.name && *row.name;
+    default:
+        return false;
+    }
+}
+
+QStringList listEntries(const std::vector<std::string>& entries)
+{
+    QStringList list;
+    for (const std::string& entry : entries)
+        list << Windows1252::decode(QByteArray::fromStdString(entry));
+    return list;
+}
+
+ProfileSchema makeSchema()
+{
+    ProfileSchema schema;
+    for (const PanelText& text : kPanels) {
+        const PanelTable* table = panelTable(text.name);
+        if (!table)
+            continue;
+        ProfilePanel panel;
+        panel.name = QString::fromLatin1(text.name);
+        panel.title = QString::fromUtf8(text.title);
+        panel.optionGroup = QString::fromUtf8(text.optionGroup);
+        for (const ControlRow& row : table->rows) {
+            if (!isInput(row))
+                continue;
+            ProfileField field;
+            field.key = controlName(row.name, row.index);
+            const InputText* known = inputText(field.key);
+            if (known) {
+                field.description = QString::fromUtf8(known->description);
+                field.numberMax = known->numberMax;
+                field.secret = known->secret;
+            }
+            if (row.kind == ControlKind::Check || row.kind == ControlKind::Option) {
+                field.kind = ProfileField::Kind::Flag;
+                field.option = row.kind == ControlKind::Option;
+                if (!known)
+                    field.description = QString::fromUtf8(row.text ? row.text : "").trimmed();
+            } else {
+                field.kind = ProfileField::Kind::Text;
+                if (row.kind == ControlKind::Text)
+                    field.maxLength = row.maxLength > 0 ? row.maxLength : kLineEditMaxLength;
+                if (!known)
+                    field.description = field.key;
+            }
+            panel.fields.append(field);
+        }
+        schema.append(panel);
+    }
+    return schema;
+}
+
+} // namespace
+
+std::span<const PanelText> panelTexts()
+{
+    return kPanels;
+}
+
+const InputText* inputText(const QString& key)
+{
+    for (const InputText& text : kInputs)
+        if (key == QLatin1String(text.key))
+            return &text;
+    return nullptr;
+}
+
+QHash<QString, QStringList> comboLists(const QString& panel)
+{
+    if (panel == QLatin1String("pagina_web")) {
+        const QStringList hours = listEntries(commands::sendingHours());
+        return {{QStringLiteral("Combo2"), listEntries(commands::windThresholds())},
+                {QStringLiteral("Combo3"), hours},
+                {QStringLiteral("Combo4"), hours},
+                {QStringLiteral("Combo5"), listEntries(commands::updateFrequencies())}};
+    }
+    if (panel == QLatin1String("allarmi")) {
+        const QStringList speeds = listEntries(commands::thresholdSpeeds());
+        const QStringList hours = listEntries(commands::alarmHours());
+        return {{QStringLiteral("soglia1"), speeds},
+                {QStringLiteral("soglia2"), speeds},
+                {QStringLiteral("orario_0"), hours},
+                {QStringLiteral("orario_1"), hours}};
+    }
+    if (panel == QLatin1String("webcam"))
+        return {{QStringLiteral("Combo6"), listEntries(commands::webcamResolutions())},
+                {QStringLiteral("Combo1"), listEntries(commands::imageCompressions())},
+                {QStringLiteral("Combo7"), listEntries(commands::imageFrequencies())}};
+    if (panel == QLatin1String("setting"))
+        return {{QStringLiteral("Combo8"), listEntries(commands::anemometerTypes())},
+                {QStringLiteral("Combo9"), listEntries(commands::baseFunctions())},
+                {QStringLiteral("Combo10"), listEntries(commands::phpFileLocations())}};
+    return {};
+}
+
+const ProfileSchema& StationInputs::schema()
+{
+    static const ProfileSchema schema = makeSchema();
+    return schema;
+}
+
+PanelValues StationInputs::startValues(const QString& panel)
+{
+    QHash<QString, QString> values;
+    const PanelTable* table = panelTable(panel.toStdString());
+    if (!table)
+        return PanelValues(values);
+    for (const ControlRow& row : table->rows) {
+        if (!isInput(row))
+            continue;
+        const QString key = controlName(row.name, row.index);
+        const QString text = QString::fromUtf8(row.text ? row.text : "");
+        switch (row.kind) {
+        case ControlKind::Check:
+        case ControlKind::Option:
+            values.insert(key, row.on ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case ControlKind::Text:
+            values.insert(key, row.maxLength > 0 ? text.left(row.maxLength) : text);
+            break;
+        default:
+            values.insert(key, text);
+            break;
+        }
+    }
+    return PanelValues(values);
+}
+
+} // namespace stations

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "profile/ProfileSchema.h"
+#include "profile/StationProfile.h"
+#include "stations/PanelValues.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <span>
+
+namespace stations {
+
+// The command panels as a profile lists them, with what the operator reads
+// of each: the selector buttons' order, then the service panel.
+struct PanelText {
+    const char* name;
+    const char* title;
+    const char* optionGroup; // what its option buttons choose
+};
+std::span<const PanelText> panelTexts();
+
+// What the operator reads for inputs whose own text does not say it: text
+// boxes and combos, and check boxes with a bare caption.
+struct InputText {
+    const char* key;
+    const char* description;
+    int numberMax = -1;
+    bool secret = false;
+};
+// The text of input `key`; null when its own caption says it.
+const InputText* inputText(const QString& key);
+
+// The entries of the combos of panel `panel` (by objectName), as the builders
+// in commands/ list them.
+QHash<QString, QStringList> comboLists(const QString& panel);
+
+// The panels' inputs without their widgets: what a profile may hold (the
+// schema, from the panels' tables) and the values the window starts with.
+class StationInputs {
+public:
+    // The schema the window's panels describe, every panel in profile order.
+    static const ProfileSchema& schema();
+
+    // Every input of `panel` with the value the window starts with.
+    static PanelValues startValues(const QString& panel);
+};
+
+} // namespace stations

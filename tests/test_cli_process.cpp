@@ -1,0 +1,258 @@
+// zarno-cli as the installer runs it: the program started on a pty standing
+// in for the controller, its exit codes, messages, report and log.
+
+#include "devices/DeviceLock.h"
+#include "profile/StationProfile.h"
+#include "stations/StationInputs.h"
+#include "support/PtyPair.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QString cliPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/zarno-cli");
+}
+
+class CliProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
+        profile = dir.filePath(QStringLiteral("stazione.zarno"));
+        writeProfile(profile, {{"impostazioni", "Text9", "123"}});
+    }
+
+    static void writeProfile(const QString& fileName, const QList<StationProfile::Value>& values)
+    {
+        StationProfile p;
+        p.header.format = QStringLiteral("1.0");
+        p.header.console = QStringLiteral("6.4");
+        p.header.station = QStringLiteral("Rifugio");
+        p.values = values;
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(p.toText(stations::StationInputs::schema()));
+    }
+
+    // Runs zarno-cli to its end, with the settings store and logs in the
+    // temporary folder and standard input closed.
+    int run(const QStringList& arguments, int timeoutMs = 60000)
+    {
+        QProcess process;
+        setUp(process, arguments);
+        process.start();
+        EXPECT_TRUE(process.waitForStarted(5000));
+        // What the program writes on the line is read meanwhile.
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs)
+            wire += pty.readFor(50);
+        process.waitForFinished(1000);
+        wire += pty.readFor(50);
+        err = QString::fromLocal8Bit(process.readAllStandardError());
+        out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    void setUp(QProcess& process, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        process.setProcessEnvironment(env);
+        process.setProgram(cliPath());
+        process.setArguments(arguments);
+        process.setStandardInputFile(QProcess::nullDevice());
+    }
+
+    QJsonObject report(const QString& fileName) const
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    QTemporaryDir dir;
+    PtyPair pty;
+    QString profile;
+    QByteArray wire;
+    QString err;
+    QString out;
+};
+
+// Any refusal of the input: nothing written, exit 2, the message names the key.
+TEST_F(CliProcess, ARefusedProfileOrOverrideSendsNothing)
+{
+    const QString bad = dir.filePath(QStringLiteral("cattivo.zarno"));
+    QFile file(bad);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[profilo]\nformato = 1.0\n[impostazioni]\nText9 = \"12345\"\n");
+    file.close();
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"value too long", {"--set", "impostazioni.Text9=12345"}, "Text9"},
+        {"no such key", {"--set", "impostazioni.Text99=1"}, "Text99"},
+        {"flag not 0 or 1", {"--set", "allarmi.Check6=sì"}, "Check6"},
+        {"number out of range", {"--set", "internet.Text1_4=300"}, "Text1_4"},
+        {"no panel", {"--set", "Text9=1"}, "Text9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList arguments{"send", profile, "--port", pty.slavePath(), "--no-log"};
+        arguments += c.arguments;
+        EXPECT_EQ(run(arguments), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.named))) << err.toStdString();
+    }
+    EXPECT_EQ(run({"send", bad, "--port", pty.slavePath(), "--no-log"}), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("Text9"))) << err.toStdString();
+    EXPECT_EQ(wire, QByteArray());
+}
+
+TEST_F(CliProcess, ADryRunOpensNothingAndShowsWhatWouldGo)
+{
+    const QString missing = dir.filePath(QStringLiteral("nessuna-porta"));
+    EXPECT_EQ(run({"send", profile, "--port", missing, "--dry-run", "--set", "impostazioni.Text9=432"}), 0)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("PIN432"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("Azzera contatori")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data"))));
+    EXPECT_EQ(wire, QByteArray());
+}
+
+TEST_F(CliProcess, AMissingPortIsExitThree)
+{
+    const QString report = dir.filePath(QStringLiteral("r.json"));
+    EXPECT_EQ(run({"send", profile, "--port", dir.filePath(QStringLiteral("assente")), "--no-log", "--report",
+                   report}),
+              3)
+        << err.toStdString();
+    EXPECT_EQ(this->report(report)[QStringLiteral("stazioni")].toArray().at(0)[QStringLiteral("esito")].toString(),
+              QStringLiteral("porta non disponibile"));
+}
+
+// Three stations, the second refused by its own value: without --keep-going
+// the third is not sent, with it the third is.
+TEST_F(CliProcess, ABatchReportsEachStation)
+{
+    const QString csv = dir.filePath(QStringLiteral("stazioni.csv"));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stazione;impostazioni.Text9\nAlfa;111\nBeta;12345\nGamma;333\n");
+    file.close();
+    struct Case {
+        bool keepGoing;
+        QStringList states;
+        QByteArray wire;
+    };
+    const Case cases[] = {
+        {false, {"inviata", "rifiutata", "non inviata"}, "PIN111"},
+        {true, {"inviata", "rifiutata", "inviata"}, "PIN111PIN333"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepGoing ? "keep going" : "stop at the first failure");
+        wire.clear();
+        const QString reportFile = dir.filePath(QStringLiteral("batch.json"));
+        QStringList arguments{"batch", csv, "--profile", profile, "--port", pty.slavePath(), "--only",
+                              "impostazioni", "--no-clock", "--pause", "200", "--no-log", "--report", reportFile};
+        if (c.keepGoing)
+            arguments << "--keep-going";
+        EXPECT_EQ(run(arguments), 1) << err.toStdString();
+        const QJsonArray stations = report(reportFile)[QStringLiteral("stazioni")].toArray();
+        ASSERT_EQ(stations.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(stations.at(i)[QStringLiteral("esito")].toString(), c.states.at(i)) << i;
+        EXPECT_TRUE(stations.at(1)[QStringLiteral("messaggio")].toString().contains(QStringLiteral("Text9")));
+        QByteArray pins;
+        for (qsizetype at = wire.indexOf("PIN"); at >= 0; at = wire.indexOf("PIN", at + 1))
+            pins += wire.mid(at, 6);
+        EXPECT_EQ(pins, c.wire);
+    }
+}
+
+// SIGINT while sending: the command in flight ends, the port closes without
+// a lock file left, and the report lists what went out.
+TEST_F(CliProcess, AnInterruptStopsAfterTheCommandInFlight)
+{
+    const QString reportFile = dir.filePath(QStringLiteral("stop.json"));
+    QProcess process;
+    setUp(process, {"send", profile, "--port", pty.slavePath(), "--only", "impostazioni,allarmi", "--no-clock",
+                    "--pause", "1500", "--no-log", "--report", reportFile});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(5000));
+    wire = pty.read(6, 10000); // the first command
+    ASSERT_EQ(wire, QByteArray("P##0V9"));
+    ::kill(pid_t(process.processId()), SIGINT);
+    ASSERT_TRUE(process.waitForFinished(10000));
+    wire += pty.readFor(100);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_FALSE(QFile::exists(DeviceLock::path(pty.slavePath()))) << DeviceLock::path(pty.slavePath()).toStdString();
+    const QJsonObject station = report(reportFile)[QStringLiteral("stazioni")].toArray().at(0).toObject();
+    EXPECT_EQ(station[QStringLiteral("esito")].toString(), QStringLiteral("fermata"));
+    const int sent = station[QStringLiteral("comandi_inviati")].toInt();
+    EXPECT_GE(sent, 1);
+    EXPECT_LT(sent, station[QStringLiteral("comandi_previsti")].toInt());
+    // What the report says went out is what the line carried.
+    QByteArray told;
+    for (const QJsonValue& command : station[QStringLiteral("comandi")].toArray())
+        if (command[QStringLiteral("inviato")].toBool())
+            told += command[QStringLiteral("byte")].toString().toLatin1();
+    EXPECT_EQ(told, wire);
+}
+
+TEST_F(CliProcess, ThePasswordIsNeverInTheLogOrTheReport)
+{
+    const QString secret = QStringLiteral("Zq7segretissima");
+    const QString reportFile = dir.filePath(QStringLiteral("p.json"));
+    const QString logs = dir.filePath(QStringLiteral("registri"));
+    EXPECT_EQ(run({"send", profile, "--port", pty.slavePath(), "--only", "internet", "--pause", "200", "--set",
+                   "internet.Text3_1=" + secret, "--log-dir", logs, "--report", reportFile}),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(wire.contains(secret.toLatin1())); // it did go to the controller
+    QFile reportText(reportFile);
+    ASSERT_TRUE(reportText.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(reportText.readAll().contains(secret.toLatin1()));
+    const QStringList files = QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile log(QDir(logs).filePath(files.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("G3")) << logged.constData();
+    EXPECT_FALSE(logged.contains(secret.toLatin1()));
+    EXPECT_FALSE(err.contains(secret));
+}
+
+TEST_F(CliProcess, PortsAsJsonParsesAndVersionAnswers)
+{
+    EXPECT_EQ(run({"ports", "--json"}), 0) << err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument list = QJsonDocument::fromJson(out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+    EXPECT_TRUE(list.isArray());
+    EXPECT_EQ(run({"--version"}), 0);
+    EXPECT_EQ(out.trimmed(), QStringLiteral("zarno-cli 6.4"));
+    EXPECT_EQ(run({"nonsense"}), 2);
+}
+
+} // namespace
