@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -36,6 +37,11 @@ const char kUsage[] =
 
 int main(int argc, char** argv)
 {
+    // The version needs nothing of Qt: answered before the application is made.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "-v") == 0)) {
+        std::printf("zarno-cli %s\n", zarno::kVersion);
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     // The console's name: the same settings store and log folder.
     QCoreApplication::setApplicationName(applicationTitle());

@@ -1,7 +1,7 @@
 // zarno-cli and the console share one implementation: the same inputs, the
 // same start values, and for the same profile the same bytes on the line.
 
-#include "test_app_profile_fixture.h"
+#include "ProfileFixture.h"
 
 #include "cli/StationLoad.h"
 #include "cli/StationSender.h"
