@@ -95,17 +95,31 @@ bool LogFolder::isLogName(const QString& name)
     return !logStamp(name).isEmpty();
 }
 
+bool LogFolder::holdsLogs(const QString& folder)
+{
+    if (QFileInfo(folder).absoluteFilePath() == QFileInfo(defaultPath()).absoluteFilePath())
+        return true;
+    QDirIterator files(folder, QDir::Files);
+    while (files.hasNext()) {
+        files.next();
+        if (isLogName(files.fileName()))
+            return true;
+    }
+    return false;
+}
+
 bool LogFolder::prepare(const QString& folder, QString* reason)
 {
     constexpr QFileDevice::Permissions kOwnerOnly =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QFileInfo info(folder);
     if (info.isDir()) {
-        // A folder of ours that others may read is closed to them; another
-        // user's folder is left as it is.
+        // A log folder of the user's (the usual one, or one that holds logs)
+        // that others may enter is closed to them; any other folder given
+        // with --log-dir is left as it is, its logs being closed anyway.
         constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-        if (info.ownerId() == ::geteuid() && (info.permissions() & kOthers))
+        if (info.ownerId() == ::geteuid() && (info.permissions() & kOthers) && holdsLogs(folder))
             QFile::setPermissions(folder, kOwnerOnly);
         return true;
     }

@@ -20,10 +20,13 @@ public:
     static bool isLogName(const QString& name);
 
     // Creates the folder (and its parents) if missing, for its owner alone;
-    // an existing folder of the user's that others may enter is closed to
-    // them. False with an Italian reason when it cannot be created or is no
+    // an existing log folder of the user's (holdsLogs) that others may enter
+    // is closed to them. False with an Italian reason when it cannot be created or is no
     // folder.
     static bool prepare(const QString& folder, QString* reason);
+
+    // Whether `folder` is the usual log folder or holds a session log.
+    static bool holdsLogs(const QString& folder);
 
     // Removes, oldest first (a session's files in their order), the logs
     // started more than kMaxAgeDays before `now`, then as many as needed to

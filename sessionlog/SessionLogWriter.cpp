@@ -132,10 +132,7 @@ void SessionLogWriter::run()
         wake_.wait_until(lock, lastWrite + interval_,
                          [&] { return stop_ || flushWanted_ || buffer_.size() >= kWakeBytes; });
         flushWanted_ = false;
-        if (writing_.capacity() > kKeptCapacity)
-            writing_ = QByteArray();
-        else
-            writing_.resize(0);
+        writing_.resize(0);
         std::swap(writing_, buffer_);
         const QByteArray& chunk = writing_;
         const quint64 upTo = added_;
@@ -163,6 +160,8 @@ void SessionLogWriter::run()
 
         lock.lock();
         done_ = upTo;
+        if (writing_.capacity() > kKeptCapacity)
+            writing_ = QByteArray(); // grew in a flood: given back
         if (!ok && !broken_) {
             broken_ = true;
             buffer_ = QByteArray();

@@ -565,22 +565,36 @@ TEST(SessionLog, GoesOnInNumberedFilesAndTheFolderLimitSparesTheNewest)
 // and the files are for their owner alone, whatever the umask.
 TEST(SessionLog, FolderAndFilesAreForTheirOwnerAlone)
 {
+    enum Folder { Missing, OpenWithLogs, OpenWithoutLogs };
     const struct {
         mode_t umask;
-        bool folderExists;
-    } cases[] = {{022, false}, {000, false}, {000, true}, {077, false}};
+        Folder folder;
+        unsigned folderMode;
+    } cases[] = {
+        {022, Missing, 0700},
+        {000, Missing, 0700},
+        {077, Missing, 0700},
+        {000, OpenWithLogs, 0700},
+        // Another folder given with --log-dir is not the console's to close.
+        {022, OpenWithoutLogs, 0755},
+    };
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString folder = dir.filePath("a/registri");
-        if (c.folderExists) {
+        if (c.folder != Missing) {
             ASSERT_TRUE(QDir().mkpath(folder));
-            ::chmod(QFile::encodeName(folder).constData(), 0777);
+            ::chmod(QFile::encodeName(folder).constData(), c.folder == OpenWithLogs ? 0777 : 0755);
+        }
+        if (c.folder == OpenWithLogs) {
+            QFile old(folder + "/2026-12-11_08-00-00.log");
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         }
         const mode_t saved = ::umask(c.umask);
         FakeClock clock;
         SessionLog log(clock.clock());
         log.setLimits({300, 1000 * 1000, 90});
         const bool started = log.start(folder);
+        const QString first = log.filePath();
         log.received(QString(2000, QLatin1Char('x')) + "\r"); // on to a second file
         log.finish();
         ::umask(saved);
@@ -588,11 +602,11 @@ TEST(SessionLog, FolderAndFilesAreForTheirOwnerAlone)
 
         struct stat st{};
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0700u) << std::oct << c.umask;
-        const QStringList files = QDir(folder).entryList(QDir::Files);
+        EXPECT_EQ(st.st_mode & 0777, c.folderMode) << "umask " << std::oct << c.umask << ", folder " << c.folder;
+        const QStringList files = received_from_log::sessionFiles(first);
         ASSERT_GE(files.size(), 2);
         for (const QString& name : files) {
-            ASSERT_EQ(::stat(QFile::encodeName(folder + "/" + name).constData(), &st), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
             EXPECT_EQ(st.st_mode & 0777, 0600u) << name.toStdString() << " umask " << std::oct << c.umask;
         }
     }
