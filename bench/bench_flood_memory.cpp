@@ -4,7 +4,8 @@
 // printable lines ending in a CR, printable text without any line end, and
 // text with backspaces (no line end). For each: VmRSS before, at its peak
 // (read every 50 ms) and 3 s after the flood ended, the bytes flooded, and
-// what the log folder grew by on disk. Goals: every figure within 50 MiB
+// the bytes the log wrote for them (its files, some removed by the folder's
+// limit meanwhile), with the folder's size. Goals: every figure within 50 MiB
 // resident, memory back within 10 MiB of its start 3 s after, the logs on
 // disk within twice the input or within the folder's limit.
 // Then the bytes taken in one flood of bare CRs with the log on and with it
@@ -136,11 +137,11 @@ int main(int argc, char** argv)
                 qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()), seconds,
                 bench::loadAverage().c_str());
     std::printf("  %-24s %9s %9s %9s %9s %10s %10s  %s\n", "flood (log on)", "RSS MiB", "RSS MiB", "RSS MiB",
-                "flooded", "log grew", "log/input", "goals");
+                "flooded", "logged", "log/input", "goals");
     std::printf("  %-24s %9s %9s %9s %9s %10s %10s\n", "", "before", "peak", "after 3s", "MB", "MB", "");
     for (const Flood& f : floods()) {
         const double before = rssMiB();
-        const qint64 logBefore = folderBytes(folder);
+        const qint64 logBefore = console.sessionLog()->loggedBytes();
         double peak = before;
         const qint64 in = flood(pty.master(), f.chunk, seconds, &peak);
         QElapsedTimer after;
@@ -152,11 +153,12 @@ int main(int argc, char** argv)
         const double back = rssMiB();
         console.sessionLog()->flush();
         const qint64 logNow = folderBytes(folder);
-        const qint64 grew = logNow - logBefore;
+        const qint64 grew = console.sessionLog()->loggedBytes() - logBefore;
         const bool ok = peak <= kPeakGoalMiB && back - before <= kBackGoalMiB
             && (grew <= 2 * in || logNow <= LogFolder::kMaxBytes);
-        std::printf("  %-24s %9.1f %9.1f %9.1f %9.1f %10.1f %10.2f  %s\n", f.name, before, peak, back,
-                    double(in) / 1e6, double(grew) / 1e6, in ? double(grew) / double(in) : 0.0, ok ? "ok" : "MISSED");
+        std::printf("  %-24s %9.1f %9.1f %9.1f %9.1f %10.1f %10.2f  %s (folder %.1f MB)\n", f.name, before, peak,
+                    back, double(in) / 1e6, double(grew) / 1e6, in ? double(grew) / double(in) : 0.0,
+                    ok ? "ok" : "MISSED", double(logNow) / 1e6);
     }
     std::printf("  log folder at the end: %.1f MB in %lld files (limit %.0f MB)\n", double(folderBytes(folder)) / 1e6,
                 (long long)QDir(folder).entryList(QDir::Files).size(), double(LogFolder::kMaxBytes) / 1e6);

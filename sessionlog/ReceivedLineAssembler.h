@@ -45,8 +45,10 @@ public:
                 continue;
             }
             lineDone(static_cast<const QByteArray&>(partial_), End::Line);
-            partial_.resize(0); // keeps its memory for the next line
-            count_ = 0;
+            if (count_ > 0) {
+                partial_.resize(0); // keeps its memory for the next line
+                count_ = 0;
+            }
             afterCr_ = u == u'\r';
         }
         if (from < text.size()) {

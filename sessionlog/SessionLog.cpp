@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -117,6 +118,7 @@ void SessionLog::emitLine(SessionTranscript::Kind kind, qsizetype bytesFrom, qsi
         fileBuffer_ += line_;
         fileBuffer_ += '\n';
         fileBytes_ += line_.size() + 1;
+        loggedBytes_ += line_.size() + 1;
         if (!batching_ || fileBuffer_.size() >= SessionLogWriter::kWakeBytes)
             handOver();
     }
@@ -132,6 +134,12 @@ void SessionLog::handOver()
         return;
     writer_.append(fileBuffer_);
     fileBuffer_.resize(0);
+}
+
+qint64 SessionLog::pruneBytes() const
+{
+    // Room for the file about to be written to grow to its limit.
+    return std::max<qint64>(0, limits_.folderBytes - limits_.fileBytes);
 }
 
 void SessionLog::nextFile()
@@ -153,7 +161,7 @@ void SessionLog::nextFile()
     const QString previous = std::exchange(path_, next);
     fileBytes_ = 0;
     const QStringList removed = LogFolder::prune(folder_, QDateTime::fromMSecsSinceEpoch(now()), limits_.maxAgeDays,
-                                                 limits_.folderBytes, QFileInfo(next).fileName());
+                                                 pruneBytes(), QFileInfo(next).fileName());
     // Each file opens with its date.
     day_ = std::numeric_limits<qint64>::min();
     QByteArray& line = begin(now(), "");
@@ -179,7 +187,7 @@ bool SessionLog::start(const QString& folder)
         return false;
     }
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(now());
-    const QStringList removed = LogFolder::prune(folder_, started, limits_.maxAgeDays, limits_.folderBytes);
+    const QStringList removed = LogFolder::prune(folder_, started, limits_.maxAgeDays, pruneBytes());
     const QString path = LogFolder::freshPath(folder_, started);
     if (!writer_.open(path, &reason, [this](const QString& why) {
             QMetaObject::invokeMethod(this, [this, why] { lineFailed(why); }, Qt::QueuedConnection);
@@ -197,6 +205,7 @@ bool SessionLog::start(const QString& folder)
     }
     writer_.append(head);
     fileBytes_ = head.size();
+    loggedBytes_ += head.size();
 
     QByteArray& line = begin(now(), "");
     line += "Registro: ";
@@ -348,6 +357,12 @@ void SessionLog::received(const QString& text)
     receivedSinceRelease_ += text.size();
     batching_ = true;
     assembler_.add(text, [this, when](const QByteArray& shown, ReceivedLineAssembler::End end) {
+        // The common case of a flood of line ends, kept inline.
+        if (shown.isEmpty() && end == ReceivedLineAssembler::End::Line && emptyRun_ > 0
+            && when - emptyRunAt_ < kEmptyRunSpanMs) {
+            ++emptyRun_;
+            return;
+        }
         writeReceived(shown, when, end);
     });
     batching_ = false;

@@ -71,6 +71,8 @@ public:
     // The file written (the latest of a long session), empty without one.
     QString filePath() const { return path_; }
     QString folder() const { return folder_; }
+    // The bytes handed to the session's files so far.
+    qint64 loggedBytes() const { return loggedBytes_; }
     bool writing() const { return writer_.isOpen() && !broken_; }
 
     // The port whose changes and loss are recorded. Connect before anything
@@ -153,6 +155,8 @@ private:
     void flushPending() { flushTyped(); flushPartial(); flushEmptyRun(); }
     // Goes on in the session's next file.
     void nextFile();
+    // What the folder's logs may take when a file starts.
+    qint64 pruneBytes() const;
     // Gives back what a flood made grow.
     void releaseMemory();
     void appendOrigin(QByteArray& line) const;
@@ -174,6 +178,7 @@ private:
     int part_ = 1;
     Limits limits_;
     qint64 fileBytes_ = 0; // handed to the current file
+    qint64 loggedBytes_ = 0;
     bool rotating_ = false;
     // Empty received lines not yet written: how many, since when.
     quint64 emptyRun_ = 0;

@@ -25,7 +25,7 @@ class SessionLogWriter {
 public:
     static constexpr std::chrono::milliseconds kFlushInterval{500};
     static constexpr qsizetype kWakeBytes = 256 << 10;
-    static constexpr qsizetype kMaxPendingBytes = 4 << 20;
+    static constexpr qsizetype kMaxPendingBytes = 2 << 20;
 
     explicit SessionLogWriter(std::chrono::milliseconds flushInterval = kFlushInterval);
     ~SessionLogWriter();
