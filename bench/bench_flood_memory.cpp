@@ -171,8 +171,10 @@ int main(int argc, char** argv)
     bench::settle(300);
     const std::string crs(1 << 16, '\r');
     qint64 taken[2] = {0, 0};
+    // Turns taken in alternating order: on, off, off, on.
     for (int round = 0; round < 2; ++round) {
-        for (int logged = 1; logged >= 0; --logged) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const int logged = (round + turn + 1) % 2;
             frmTerminal& w = logged ? window : plain;
             Console& c = logged ? console : plainConsole;
             w.TogglePort();
