@@ -21,6 +21,12 @@ Console::Console(Prompts& prompts, const SessionLogOptions& log, QObject* parent
     // and every box before it is shown.
     if (log.enabled) {
         log_ = new SessionLog({}, this);
+        SessionLog::Limits limits;
+        if (log.maxFileBytes > 0)
+            limits.fileBytes = log.maxFileBytes;
+        if (log.maxFolderBytes > 0)
+            limits.folderBytes = log.maxFolderBytes;
+        log_->setLimits(limits);
         log_->watchPort(*comm_);
         loggingPrompts_ = std::make_unique<LoggingPrompts>(prompts, log_);
         prompts_ = loggingPrompts_.get();

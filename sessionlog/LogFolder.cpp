@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,11 +21,28 @@ bool isAsciiDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
-// The start stamp in a log's name: "yyyy-MM-dd_HH-mm-ss", then "_N" for a
-// second log started in the same second, then ".log". Empty for any other
-// name. Checked by hand rather than by a regular expression, which would load
-// and compile the expression engine on every start for one fixed pattern.
-QStringView logStamp(QStringView name)
+bool allAsciiDigits(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (!isAsciiDigit(c))
+            return false;
+    return true;
+}
+
+// What a log's name tells: "yyyy-MM-dd_HH-mm-ss" (the start), then "_N" for
+// a second log started in the same second, then ".M" for the M-th file of a
+// long session (from 2 on), then ".log". Checked by hand rather than by a
+// regular expression, which would load and compile the expression engine on
+// every start for one fixed pattern.
+struct LogName {
+    QStringView stamp; // empty for any name not a log's
+    qint64 counter = 1;
+    qint64 part = 1;
+};
+
+LogName parseLogName(QStringView name)
 {
     static constexpr char16_t kShape[] = u"0000-00-00_00-00-00";
     constexpr qsizetype kStampSize = std::size(kShape) - 1;
@@ -34,15 +54,28 @@ QStringView logStamp(QStringView name)
         if (!fits)
             return {};
     }
-    const QStringView counter = name.sliced(kStampSize, name.size() - kStampSize - suffix.size());
-    if (!counter.isEmpty()) {
-        if (counter.size() < 2 || counter.front() != u'_')
+    LogName parsed;
+    QStringView rest = name.sliced(kStampSize, name.size() - kStampSize - suffix.size());
+    const qsizetype dot = rest.indexOf(u'.');
+    if (dot >= 0) {
+        const QStringView part = rest.sliced(dot + 1);
+        if (!allAsciiDigits(part) || part.front() == u'0' || part.size() > 9 || part.toLongLong() < 2)
             return {};
-        for (const QChar c : counter.sliced(1))
-            if (!isAsciiDigit(c))
-                return {};
+        parsed.part = part.toLongLong();
+        rest = rest.first(dot);
     }
-    return name.first(kStampSize);
+    if (!rest.isEmpty()) {
+        if (rest.front() != u'_' || !allAsciiDigits(rest.sliced(1)) || rest.size() > 10)
+            return {};
+        parsed.counter = rest.sliced(1).toLongLong();
+    }
+    parsed.stamp = name.first(kStampSize);
+    return parsed;
+}
+
+QStringView logStamp(QStringView name)
+{
+    return parseLogName(name).stamp;
 }
 
 } // namespace
@@ -62,16 +95,42 @@ bool LogFolder::isLogName(const QString& name)
     return !logStamp(name).isEmpty();
 }
 
+bool LogFolder::holdsLogs(const QString& folder)
+{
+    if (QFileInfo(folder).absoluteFilePath() == QFileInfo(defaultPath()).absoluteFilePath())
+        return true;
+    QDirIterator files(folder, QDir::Files);
+    while (files.hasNext()) {
+        files.next();
+        if (isLogName(files.fileName()))
+            return true;
+    }
+    return false;
+}
+
 bool LogFolder::prepare(const QString& folder, QString* reason)
 {
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     const QFileInfo info(folder);
-    if (info.isDir())
+    if (info.isDir()) {
+        // A log folder of the user's (the usual one, or one that holds logs)
+        // that others may enter is closed to them; any other folder given
+        // with --log-dir is left as it is, its logs being closed anyway.
+        constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        if (info.ownerId() == ::geteuid() && (info.permissions() & kOthers) && holdsLogs(folder))
+            QFile::setPermissions(folder, kOwnerOnly);
         return true;
+    }
     if (info.exists()) {
         *reason = QStringLiteral("esiste già un file con questo nome");
         return false;
     }
-    if (QDir().mkpath(folder))
+    // The parents as the umask has them; the folder itself for its owner
+    // alone (mkdir's mode, which the umask can only narrow).
+    const QString absolute = info.absoluteFilePath();
+    if (QDir().mkpath(QFileInfo(absolute).absolutePath()) && QDir().mkdir(absolute, kOwnerOnly))
         return true;
     // Tell why: the nearest part of the path that exists.
     QString up = QFileInfo(info.absoluteFilePath()).absolutePath();
@@ -87,13 +146,15 @@ bool LogFolder::prepare(const QString& folder, QString* reason)
     return false;
 }
 
-QStringList LogFolder::prune(const QString& folder, const QDateTime& now, int maxAgeDays, qint64 maxBytes)
+QStringList LogFolder::prune(const QString& folder, const QDateTime& now, int maxAgeDays, qint64 maxBytes,
+                             const QString& keep)
 {
     // Each log by its name and size alone: a folder of many months' logs is
     // gone through once without holding a file record for each.
     struct Log {
         QString name;
         qint64 size;
+        LogName parsed;
     };
     std::vector<Log> logs;
     qint64 total = 0;
@@ -105,10 +166,17 @@ QStringList LogFolder::prune(const QString& folder, const QDateTime& now, int ma
             continue;
         const qint64 size = files.fileInfo().size();
         total += size;
-        logs.push_back({std::move(name), size});
+        logs.push_back({std::move(name), size, {}});
     }
-    // In name order, which is the order of their start.
-    std::sort(logs.begin(), logs.end(), [](const Log& a, const Log& b) { return a.name < b.name; });
+    // In the order they were started: by start stamp, counter, then file.
+    for (Log& log : logs)
+        log.parsed = parseLogName(log.name);
+    std::sort(logs.begin(), logs.end(), [](const Log& a, const Log& b) {
+        const int byStamp = a.parsed.stamp.compare(b.parsed.stamp);
+        if (byStamp != 0)
+            return byStamp < 0;
+        return std::pair(a.parsed.counter, a.parsed.part) < std::pair(b.parsed.counter, b.parsed.part);
+    });
 
     QDir dir(folder);
     QStringList removed;
@@ -118,12 +186,22 @@ QStringList LogFolder::prune(const QString& folder, const QDateTime& now, int ma
         const bool tooOld = started.isValid() && started < oldest;
         if (!tooOld && total <= maxBytes)
             break;
+        if (log.name == keep)
+            continue;
         if (dir.remove(log.name)) {
             removed.append(log.name);
             total -= log.size;
         }
     }
     return removed;
+}
+
+QString LogFolder::partPath(const QString& firstPath, int part)
+{
+    QString path = firstPath;
+    if (path.endsWith(QLatin1String(".log")))
+        path.chop(4);
+    return path + QStringLiteral(".%1.log").arg(part);
 }
 
 QString LogFolder::freshPath(const QString& folder, const QDateTime& start)

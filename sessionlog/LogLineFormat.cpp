@@ -156,6 +156,27 @@ QByteArray LogLineFormat::bytesOf(QByteArrayView shown)
     return bytes;
 }
 
+namespace {
+constexpr char kRunOpen[] = "<riga vuota \xC3\x97"; // <riga vuota ×
+} // namespace
+
+void LogLineFormat::appendEmptyRun(QByteArray& out, quint64 lines)
+{
+    out += kRunOpen;
+    out += QByteArray::number(lines);
+    out += '>';
+}
+
+quint64 LogLineFormat::emptyRunOf(QByteArrayView shown)
+{
+    const QByteArrayView open(kRunOpen);
+    if (!shown.startsWith(open) || !shown.endsWith('>') || shown.size() < open.size() + 2)
+        return 0;
+    bool ok = false;
+    const quint64 lines = shown.sliced(open.size(), shown.size() - open.size() - 1).toULongLong(&ok);
+    return ok ? lines : 0;
+}
+
 QString LogLineFormat::hex(QByteArrayView bytes)
 {
     QString text;

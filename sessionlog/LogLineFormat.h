@@ -10,8 +10,17 @@
 // two characters that delimit shown bytes ('<' and '"'), as "<XX>" with the
 // byte in two upper-case hex digits. One convention for sent and received
 // bytes alike, and reversible: bytesOf() gives the bytes back.
+//
+// Two marks on received lines never occur in shown bytes, since a '<' there
+// always opens "<XX>" with two upper-case hex digits:
+// - "<continua>" ends a piece of a line cut at ReceivedLineAssembler::
+//   kMaxLineBytes received bytes: the line has no line end there, and its
+//   bytes go on in the next received line ("← ") of the log;
+// - "<riga vuota ×N>" in place of the bytes stands for N empty received
+//   lines in a row (N line ends, which the log writes as N lines "← ").
 class LogLineFormat {
 public:
+    static constexpr char kCutMark[] = "<continua>";
     // "HH:mm:ss.zzz" for a time of day in milliseconds (0 to 86399999).
     static void appendTime(QByteArray& out, int msOfDay);
     // Bytes as described above.
@@ -24,6 +33,10 @@ public:
     static void appendMessage(QByteArray& out, QStringView text);
     // The bytes a shown text stands for (the reverse of appendBytes).
     static QByteArray bytesOf(QByteArrayView shown);
+    // "<riga vuota ×N>".
+    static void appendEmptyRun(QByteArray& out, quint64 lines);
+    // N for a shown text that is "<riga vuota ×N>", else 0.
+    static quint64 emptyRunOf(QByteArrayView shown);
     // "50 4B 0D" for the bytes.
     static QString hex(QByteArrayView bytes);
 };

@@ -4,5 +4,14 @@
 
 QByteArray ReceivedLineAssembler::takePartial()
 {
+    count_ = 0;
     return std::exchange(partial_, {});
+}
+
+void ReceivedLineAssembler::squeeze()
+{
+    if (partial_.isEmpty())
+        partial_ = QByteArray();
+    else
+        partial_.squeeze();
 }

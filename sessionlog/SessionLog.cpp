@@ -9,13 +9,30 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
 constexpr qint64 kMsPerDay = 86400000;
 constexpr qint64 kMsPerMinute = 60000;
+// Received bytes after which a silence gives back the memory they took.
+constexpr qint64 kReleaseAfterBytes = 4 << 20;
+// A buffer larger than this is given back once it is empty.
+constexpr qsizetype kKeptCapacity = 64 << 10;
+
+void squeezeIfLarge(QByteArray& bytes)
+{
+    if (bytes.capacity() > kKeptCapacity && bytes.size() < kKeptCapacity)
+        bytes.squeeze();
+}
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -64,19 +81,23 @@ void SessionLog::localTime(qint64 when, int* msOfDay, qint64* day)
 
 QByteArray& SessionLog::begin(qint64 when, const char* mark)
 {
-    int msOfDay = 0;
-    qint64 day = 0;
-    localTime(when, &msOfDay, &day);
-    if (day != day_) {
-        day_ = day;
+    if (when != timeWhen_) {
+        timeWhen_ = when;
+        localTime(when, &timeMsOfDay_, &timeDay_);
+        QByteArray text;
+        LogLineFormat::appendTime(text, timeMsOfDay_);
+        std::memcpy(timeText_, text.constData(), sizeof timeText_);
+    }
+    if (timeDay_ != day_) {
+        day_ = timeDay_;
         line_.resize(0);
-        LogLineFormat::appendTime(line_, msOfDay);
+        line_.append(timeText_, sizeof timeText_);
         line_ += " Data: ";
         line_ += QDateTime::fromMSecsSinceEpoch(when).date().toString(Qt::ISODate).toLatin1();
         emitLine();
     }
     line_.resize(0);
-    LogLineFormat::appendTime(line_, msOfDay);
+    line_.append(timeText_, sizeof timeText_);
     line_ += ' ';
     line_ += mark;
     return line_;
@@ -87,9 +108,18 @@ void SessionLog::emitLine(SessionTranscript::Kind kind, qsizetype bytesFrom, qsi
     if (finished_)
         return;
     if (writer_.isOpen() && !broken_) {
+        if (!rotating_ && fileBytes_ > 0 && fileBytes_ + line_.size() + 1 > limits_.fileBytes) {
+            QByteArray held = std::exchange(line_, {});
+            nextFile();
+            line_ = std::move(held);
+        }
+    }
+    if (writer_.isOpen() && !broken_) {
         fileBuffer_ += line_;
         fileBuffer_ += '\n';
-        if (!batching_)
+        fileBytes_ += line_.size() + 1;
+        loggedBytes_ += line_.size() + 1;
+        if (!batching_ || fileBuffer_.size() >= SessionLogWriter::kWakeBytes)
             handOver();
     }
     if (kind == SessionTranscript::Kind::Other)
@@ -106,6 +136,48 @@ void SessionLog::handOver()
     fileBuffer_.resize(0);
 }
 
+qint64 SessionLog::pruneBytes() const
+{
+    // Room for the file about to be written to grow to its limit.
+    return std::max<qint64>(0, limits_.folderBytes - limits_.fileBytes);
+}
+
+void SessionLog::nextFile()
+{
+    rotating_ = true;
+    const QString next = LogFolder::partPath(firstPath_, part_ + 1);
+    QByteArray& last = begin(now(), "");
+    last += "Registro continua in: ";
+    appendText(last, QDir::toNativeSeparators(next));
+    emitLine();
+    handOver();
+    QString reason;
+    if (!writer_.switchTo(next, &reason)) {
+        rotating_ = false;
+        lineFailed(reason);
+        return;
+    }
+    ++part_;
+    const QString previous = std::exchange(path_, next);
+    fileBytes_ = 0;
+    const QStringList removed = LogFolder::prune(folder_, QDateTime::fromMSecsSinceEpoch(now()), limits_.maxAgeDays,
+                                                 pruneBytes(), QFileInfo(next).fileName());
+    // Each file opens with its date.
+    day_ = std::numeric_limits<qint64>::min();
+    QByteArray& line = begin(now(), "");
+    line += "Registro: ";
+    appendText(line, QDir::toNativeSeparators(path_));
+    line += " (seguito di ";
+    appendText(line, QFileInfo(previous).fileName());
+    line += ')';
+    if (!removed.isEmpty()) {
+        line += "; registri vecchi rimossi: ";
+        appendText(line, removed.join(QStringLiteral(", ")));
+    }
+    emitLine();
+    rotating_ = false;
+}
+
 bool SessionLog::start(const QString& folder)
 {
     folder_ = QDir::cleanPath(folder);
@@ -115,7 +187,7 @@ bool SessionLog::start(const QString& folder)
         return false;
     }
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(now());
-    const QStringList removed = LogFolder::prune(folder_, started);
+    const QStringList removed = LogFolder::prune(folder_, started, limits_.maxAgeDays, pruneBytes());
     const QString path = LogFolder::freshPath(folder_, started);
     if (!writer_.open(path, &reason, [this](const QString& why) {
             QMetaObject::invokeMethod(this, [this, why] { lineFailed(why); }, Qt::QueuedConnection);
@@ -124,6 +196,7 @@ bool SessionLog::start(const QString& folder)
         return false;
     }
     path_ = path;
+    firstPath_ = path;
     // What came before the file: the opening lines, as the transcript holds them.
     QByteArray head;
     for (qsizetype i = 0; i < transcript_.size(); ++i) {
@@ -131,6 +204,8 @@ bool SessionLog::start(const QString& folder)
         head += '\n';
     }
     writer_.append(head);
+    fileBytes_ = head.size();
+    loggedBytes_ += head.size();
 
     QByteArray& line = begin(now(), "");
     line += "Registro: ";
@@ -238,6 +313,7 @@ void SessionLog::keyTyped(QChar c)
     if (finished_ || !comm_ || !comm_->PortOpen())
         return;
     flushPartial();
+    flushEmptyRun();
     char byte = '?';
     if (!Windows1252::encodeChar(c, &byte))
         byte = '?';
@@ -278,26 +354,75 @@ void SessionLog::received(const QString& text)
     flushTyped();
     const qint64 when = now();
     lastReceived_ = when;
+    receivedSinceRelease_ += text.size();
     batching_ = true;
-    assembler_.add(text, [this, when](const QByteArray& shown) { writeReceived(shown, when); });
+    assembler_.add(text, [this, when](const QByteArray& shown, ReceivedLineAssembler::End end) {
+        // The common case of a flood of line ends, kept inline.
+        if (shown.isEmpty() && end == ReceivedLineAssembler::End::Line && emptyRun_ > 0
+            && when - emptyRunAt_ < kEmptyRunSpanMs) {
+            ++emptyRun_;
+            return;
+        }
+        writeReceived(shown, when, end);
+    });
     batching_ = false;
     handOver();
-    if (assembler_.hasPartial())
+    if (assembler_.hasPartial() || emptyRun_ > 0 || receivedSinceRelease_ >= kReleaseAfterBytes)
         armSilence();
 }
 
-void SessionLog::writeReceived(const QByteArray& shown, qint64 when)
+void SessionLog::writeReceived(const QByteArray& shown, qint64 when, ReceivedLineAssembler::End end)
 {
+    if (shown.isEmpty() && end == ReceivedLineAssembler::End::Line) {
+        // An empty line joins the run; a long run is written now and then.
+        if (emptyRun_ > 0 && when - emptyRunAt_ >= kEmptyRunSpanMs)
+            flushEmptyRun();
+        if (emptyRun_++ == 0)
+            emptyRunAt_ = when;
+        return;
+    }
+    flushEmptyRun();
     QByteArray& line = begin(when, "\xE2\x86\x90 "); // ←
     const qsizetype from = line.size();
     line += shown;
-    emitLine(SessionTranscript::Kind::Received, from);
+    if (end == ReceivedLineAssembler::End::Cut) {
+        line += LogLineFormat::kCutMark;
+        emitLine(SessionTranscript::Kind::Received, from, shown.size());
+    } else {
+        emitLine(SessionTranscript::Kind::Received, from);
+    }
+}
+
+void SessionLog::flushEmptyRun()
+{
+    if (emptyRun_ == 0)
+        return;
+    const quint64 lines = std::exchange(emptyRun_, 0);
+    QByteArray& line = begin(emptyRunAt_, "\xE2\x86\x90 "); // ←
+    const qsizetype from = line.size();
+    if (lines > 1)
+        LogLineFormat::appendEmptyRun(line, lines);
+    emitLine(SessionTranscript::Kind::Received, from, 0);
 }
 
 void SessionLog::flushPartial()
 {
     if (assembler_.hasPartial())
-        writeReceived(assembler_.takePartial(), lastReceived_);
+        writeReceived(assembler_.takePartial(), lastReceived_, ReceivedLineAssembler::End::Line);
+}
+
+void SessionLog::releaseMemory()
+{
+    receivedSinceRelease_ = 0;
+    assembler_.squeeze();
+    squeezeIfLarge(line_);
+    squeezeIfLarge(fileBuffer_);
+    squeezeIfLarge(typed_);
+    transcript_.squeeze();
+#ifdef __GLIBC__
+    // What was freed goes back to the system, not only to the allocator.
+    ::malloc_trim(0);
+#endif
 }
 
 void SessionLog::armSilence()
@@ -310,12 +435,17 @@ void SessionLog::silenceElapsed()
 {
     const qint64 t = now();
     int wait = 0;
-    if (assembler_.hasPartial()) {
+    if (assembler_.hasPartial() || emptyRun_ > 0 || receivedSinceRelease_ >= kReleaseAfterBytes) {
         const qint64 left = lastReceived_ + kSilenceMs - t;
-        if (left <= 0)
+        if (left <= 0) {
             flushPartial();
-        else
+            flushEmptyRun();
+            handOver();
+            if (receivedSinceRelease_ >= kReleaseAfterBytes)
+                releaseMemory();
+        } else {
             wait = int(left);
+        }
     }
     if (!typed_.isEmpty()) {
         const qint64 left = lastTyped_ + kTypedSilenceMs - t;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sessionlog/LogFolder.h"
 #include "sessionlog/ReceivedLineAssembler.h"
 #include "sessionlog/SessionLogWriter.h"
 #include "sessionlog/SessionTranscript.h"
@@ -22,6 +23,13 @@ class SerialConnection;
 // line each, beginning with the local time to the millisecond. Lines go to
 // the transcript at once and to the session's file (when there is one)
 // through a writer that never holds up the window.
+//
+// Bounded whatever the controller sends: a received line is cut every
+// ReceivedLineAssembler::kMaxLineBytes bytes (LogLineFormat::kCutMark); empty
+// received lines in a row are written as one line that counts them
+// (LogLineFormat::appendEmptyRun); past Limits::fileBytes the session goes
+// on in a new numbered file (LogFolder::partPath), and the folder's limits
+// are applied again then. After a flood the memory it took is given back.
 class SessionLog : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +47,16 @@ public:
     // after kTypedSilenceMs.
     static constexpr int kSilenceMs = 200;
     static constexpr int kTypedSilenceMs = 1000;
+    // A run of empty received lines is written at least this often.
+    static constexpr int kEmptyRunSpanMs = 1000;
+    // The size past which a session goes on in a new file.
+    static constexpr qint64 kMaxFileBytes = 20LL * 1000 * 1000;
+
+    struct Limits {
+        qint64 fileBytes = kMaxFileBytes;
+        qint64 folderBytes = LogFolder::kMaxBytes;
+        int maxAgeDays = LogFolder::kMaxAgeDays;
+    };
 
     explicit SessionLog(Clock clock = {}, QObject* parent = nullptr);
     ~SessionLog() override;
@@ -48,9 +66,13 @@ public:
     // reason is then announced through `unavailable` (queued connections
     // show it once the window runs) and the session goes on without a file.
     bool start(const QString& folder);
-    // The file written, empty without one.
+    // The limits of the files and the folder; set before start().
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    // The file written (the latest of a long session), empty without one.
     QString filePath() const { return path_; }
     QString folder() const { return folder_; }
+    // The bytes handed to the session's files so far.
+    qint64 loggedBytes() const { return loggedBytes_; }
     bool writing() const { return writer_.isOpen() && !broken_; }
 
     // The port whose changes and loss are recorded. Connect before anything
@@ -129,10 +151,17 @@ private:
     QByteArray& beginSent(qint64 when, QByteArrayView bytes, qsizetype* from, qsizetype* size);
     // Gives the lines made so far to the writer.
     void handOver();
-    void writeReceived(const QByteArray& shown, qint64 when);
+    void writeReceived(const QByteArray& shown, qint64 when, ReceivedLineAssembler::End end);
+    void flushEmptyRun();
     void flushPartial();
     void flushTyped();
-    void flushPending() { flushTyped(); flushPartial(); }
+    void flushPending() { flushTyped(); flushPartial(); flushEmptyRun(); }
+    // Goes on in the session's next file.
+    void nextFile();
+    // What the folder's logs may take when a file starts.
+    qint64 pruneBytes() const;
+    // Gives back what a flood made grow.
+    void releaseMemory();
     void appendOrigin(QByteArray& line) const;
     void lineFailed(const QString& reason);
     QString unavailableText(const QString& reason) const;
@@ -148,6 +177,17 @@ private:
     QTimer silence_;
     QString folder_;
     QString path_;
+    QString firstPath_;
+    int part_ = 1;
+    Limits limits_;
+    qint64 fileBytes_ = 0; // handed to the current file
+    qint64 loggedBytes_ = 0;
+    bool rotating_ = false;
+    // Empty received lines not yet written: how many, since when.
+    quint64 emptyRun_ = 0;
+    qint64 emptyRunAt_ = 0;
+    // Received bytes since memory was last given back.
+    qint64 receivedSinceRelease_ = 0;
     bool broken_ = false;
     bool finished_ = false;
     PortState port_;
@@ -164,4 +204,9 @@ private:
     qint64 offsetMs_ = 0;
     qint64 offsetMinute_ = std::numeric_limits<qint64>::min();
     qint64 day_ = std::numeric_limits<qint64>::min();
+    // The time of day of the latest line, to the millisecond.
+    qint64 timeWhen_ = std::numeric_limits<qint64>::min();
+    int timeMsOfDay_ = 0;
+    qint64 timeDay_ = 0;
+    char timeText_[12] = {};
 };

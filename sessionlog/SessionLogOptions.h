@@ -10,6 +10,10 @@
 struct SessionLogOptions {
     bool enabled = false;
     QString folder; // empty: LogFolder::defaultPath()
+    // The size past which a session goes on in a new file, and the folder's
+    // limit; 0 for the usual ones (SessionLog::Limits). Tests make them small.
+    qint64 maxFileBytes = 0;
+    qint64 maxFolderBytes = 0;
 
     // The options of the command line `arguments` (the program's name first,
     // as QCoreApplication::arguments() gives it). An argument it does not know,

@@ -7,9 +7,6 @@
 #include <cstring>
 #include <new>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 #include <functional>
 
 namespace {
@@ -26,45 +23,51 @@ void SessionTranscript::Block::Free::operator()(char* p) const
     std::free(p);
 }
 
-SessionTranscript::Block SessionTranscript::Block::make(qsizetype capacity, bool largePages)
+SessionTranscript::Block SessionTranscript::Block::make(qsizetype capacity)
 {
     Block block;
     block.capacity = capacity;
-    if (capacity == kBlockBytes) {
-        block.data.reset(static_cast<char*>(std::aligned_alloc(size_t(kBlockBytes), size_t(kBlockBytes))));
-#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
-        // A short session fills a few small pages of its first block; large
-        // pages pay once the transcript grows.
-        if (block.data)
-            ::madvise(block.data.get(), size_t(kBlockBytes), largePages ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
-#else
-        Q_UNUSED(largePages);
-#endif
-    } else {
-        block.data.reset(static_cast<char*>(std::malloc(size_t(capacity))));
-    }
+    block.data.reset(static_cast<char*>(std::malloc(size_t(capacity))));
     if (!block.data)
         throw std::bad_alloc();
     return block;
 }
 
-SessionTranscript::Block SessionTranscript::takeBlock(qsizetype capacity, bool first)
+SessionTranscript::Block SessionTranscript::takeBlock(qsizetype capacity)
 {
+    bytes_ += capacity;
     if (capacity == kBlockBytes && !spare_.empty()) {
         Block block = std::move(spare_.back());
         spare_.pop_back();
         block.used = 0;
         return block;
     }
-    return Block::make(capacity, !first);
+    return Block::make(capacity);
+}
+
+void SessionTranscript::release(Block block)
+{
+    bytes_ -= block.capacity;
+    constexpr size_t kSpares = 2;
+    if (block.capacity == kBlockBytes && spare_.size() < kSpares)
+        spare_.push_back(std::move(block));
+}
+
+void SessionTranscript::squeeze()
+{
+    spare_.clear();
+    spare_.shrink_to_fit();
 }
 
 void SessionTranscript::append(QByteArrayView line, Kind kind, qsizetype bytesFrom, qsizetype bytesSize)
 {
-    if (size() >= kMaxEntries && blocks_.size() > 1)
+    const bool newText = blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size();
+    const bool newIndex = endEntry_ % kEntriesPerBlock == 0;
+    const qsizetype wanted = (newText ? std::max(kBlockBytes, line.size()) : 0) + (newIndex ? kBlockBytes : 0);
+    while (bytes_ + wanted > kMaxBytes && blocks_.size() > (newText ? 0u : 1u))
         dropOldestBlock();
-    if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size())
-        blocks_.push_back(takeBlock(std::max(kBlockBytes, line.size()), firstBlock_ == 0 && blocks_.empty()));
+    if (newText)
+        blocks_.push_back(takeBlock(std::max(kBlockBytes, line.size())));
     Block& block = blocks_.back();
     const auto offset = quint32(block.used);
     if (!line.isEmpty())
@@ -73,7 +76,7 @@ void SessionTranscript::append(QByteArrayView line, Kind kind, qsizetype bytesFr
 
     const quint64 slot = endEntry_ % kEntriesPerBlock;
     if (slot == 0)
-        entryBlocks_.push_back(takeBlock(kBlockBytes, endEntry_ == 0));
+        entryBlocks_.push_back(takeBlock(kBlockBytes));
     const Entry e{firstBlock_ + quint32(blocks_.size() - 1), offset, quint32(line.size()), quint32(bytesFrom),
                   quint32(bytesSize), kind};
     std::memcpy(entryBlocks_.back().data.get() + slot * sizeof(Entry), &e, sizeof e);
@@ -95,15 +98,13 @@ void SessionTranscript::dropOldestBlock()
     firstEntry_ += quint64(count);
     dropped_ += quint64(count);
     while (!entryBlocks_.empty() && (firstEntryBlock_ + 1) * kEntriesPerBlock <= firstEntry_) {
-        spare_.push_back(std::move(entryBlocks_.front()));
+        release(std::move(entryBlocks_.front()));
         entryBlocks_.pop_front();
         ++firstEntryBlock_;
     }
-    Block freed = std::move(blocks_.front());
+    release(std::move(blocks_.front()));
     blocks_.pop_front();
     ++firstBlock_;
-    if (freed.capacity == kBlockBytes)
-        spare_.push_back(std::move(freed));
 }
 
 QByteArrayView SessionTranscript::line(qsizetype i) const

@@ -11,14 +11,15 @@
 
 // The lines of the current session's log as the transcript window shows
 // them, kept in memory whether or not the file can be written. Lines are
-// packed into large blocks (no allocation per line). Bounded: past
-// kMaxEntries lines the oldest block of lines goes at once.
+// packed into blocks (no allocation per line). Bounded in bytes: when the
+// lines and their index would take more than kMaxBytes, the oldest block of
+// lines goes at once.
 class SessionTranscript {
 public:
     enum class Kind : quint8 { Sent, Received, Other };
 
-    static constexpr qsizetype kMaxEntries = 200000;
-    static constexpr qsizetype kBlockBytes = 2 << 20;
+    static constexpr qsizetype kMaxBytes = 4 << 20;
+    static constexpr qsizetype kBlockBytes = 256 << 10;
 
     // Adds a line (UTF-8, without its line end). For a sent or received
     // line, its shown bytes are `bytesSize` characters from `bytesFrom`.
@@ -31,6 +32,11 @@ public:
     qsizetype bytesSize(qsizetype i) const { return entry(i).bytesSize; }
     // How many lines went from the front so far.
     quint64 dropped() const { return dropped_; }
+    // The memory its lines and index take (at most kMaxBytes, but for one
+    // line longer than that).
+    qsizetype bytes() const { return bytes_; }
+    // Gives back the blocks kept for reuse.
+    void squeeze();
 
     // The first line from `from` on (going back when !forward, wrapping
     // around) that holds `needle`, letter case of ASCII letters aside; -1
@@ -46,10 +52,7 @@ private:
         quint32 bytesSize;
         Kind kind;
     };
-    // A block of line text: kBlockBytes (or one longer line), in large
-    // pages where the system offers them, so that a growing transcript
-    // takes few page faults. The first block of text and of the index stays
-    // in small pages: a short session costs only the pages it fills.
+    // A block of line text or of the index: kBlockBytes (or one longer line).
     struct Block {
         struct Free {
             void operator()(char* p) const;
@@ -57,11 +60,12 @@ private:
         std::unique_ptr<char, Free> data;
         qsizetype used = 0;
         qsizetype capacity = 0;
-        static Block make(qsizetype capacity, bool largePages);
+        static Block make(qsizetype capacity);
     };
     void dropOldestBlock();
     const Entry& entry(qsizetype i) const;
-    Block takeBlock(qsizetype capacity, bool first);
+    Block takeBlock(qsizetype capacity);
+    void release(Block block);
 
     // The index of the lines, in blocks of kEntriesPerBlock entries: line i
     // is entry firstEntry_ + i, counted from the first line ever added.
@@ -73,6 +77,8 @@ private:
 
     std::deque<Block> blocks_;
     quint32 firstBlock_ = 0;
+    // Blocks of kBlockBytes kept for reuse (a few at most).
     std::vector<Block> spare_;
     quint64 dropped_ = 0;
+    qsizetype bytes_ = 0; // of blocks_ and entryBlocks_
 };

@@ -29,9 +29,15 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "support/ReceivedFromLog.h"
 #include "support/StoreEntries.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <random>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -330,6 +336,60 @@ TEST_F(SessionLogTest, NoLogWritesNothing)
     qunsetenv("XDG_DATA_HOME");
     EXPECT_TRUE(QDir(logs.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
     EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+// A flood of a few MB through the whole console, with small file limits:
+// the session goes on in numbered files, the transcript keeps its bound, and
+// every received byte comes back from the files in order (a silence under
+// load may end a line early, so the bytes are compared without line ends).
+TEST_F(SessionLogTest, AFloodOfAFewMegabytesIsAllInTheNumberedFiles)
+{
+    std::mt19937 random(3);
+    QByteArray bytes;
+    while (bytes.size() < 3 * 1000 * 1000) {
+        switch (random() % 4) {
+        case 0: bytes.append(QByteArray(int(random() % 9000), 'x')); break;        // long lines
+        case 1: bytes.append(QByteArray(int(random() % 500), '\r')); break;       // runs of empty lines
+        case 2: for (int i = 0; i < 300; ++i) bytes.append(char(random())); break; // anything
+        default: bytes.append("UMIDITA 80\b\b81\r\n"); break;
+        }
+    }
+    bytes.replace("#FINE#", "#fine#");
+    console = std::make_unique<Console>(prompts, SessionLogOptions{true, logs.path(), 1000 * 1000, 0});
+    window = std::make_unique<frmTerminal>(*console);
+    QCoreApplication::processEvents();
+    open();
+    const QString first = console->sessionLog()->filePath();
+
+    const QByteArray all = bytes + "\r\n#FINE#\r\n";
+    std::thread writer([&] {
+        for (qsizetype at = 0; at < all.size();) {
+            const ssize_t n = ::write(pty.masterFd(), all.constData() + at, size_t(std::min<qsizetype>(all.size() - at, 4096)));
+            if (n > 0) {
+                at += n;
+            } else {
+                pollfd p{pty.masterFd(), POLLOUT, 0};
+                ::poll(&p, 1, 20);
+            }
+        }
+    });
+    const bool done = waitUntil([&] { return transcriptHas(QStringLiteral("#FINE#")); }, 120000);
+    writer.join();
+    ASSERT_TRUE(done);
+    EXPECT_LE(console->sessionLog()->transcript().bytes(), SessionTranscript::kMaxBytes);
+    window.reset();
+    console.reset();
+
+    const QList<QString> files = received_from_log::sessionFiles(first);
+    EXPECT_GE(files.size(), 3);
+    for (const QString& file : files)
+        EXPECT_LE(QFileInfo(file).size(), 1000 * 1000 + 20000) << file.toStdString();
+    QByteArray restored = received_from_log::restore(received_from_log::readSession(first));
+    restored.replace("\n", "");
+    QByteArray expected = all;
+    expected.replace("\r", "").replace("\n", "");
+    ASSERT_EQ(restored.size(), expected.size());
+    EXPECT_TRUE(restored == expected);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "sessionlog/SessionLogOptions.h"
 #include "sessionlog/SessionTranscript.h"
 #include "core/Windows1252.h"
+#include "support/ReceivedFromLog.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,11 +108,54 @@ TEST(ReceivedLineAssembler, EndsLinesAtCrOrLfWithCrLfAsOneEnd)
         ReceivedLineAssembler assembler;
         QList<QByteArray> lines;
         for (const QString& e : c.events)
-            assembler.add(e, [&](const QByteArray& line) { lines.append(line); });
+            assembler.add(e, [&](const QByteArray& line, ReceivedLineAssembler::End end) {
+                EXPECT_EQ(end, ReceivedLineAssembler::End::Line);
+                lines.append(line);
+            });
         EXPECT_EQ(lines, c.lines) << c.events.join("|").toStdString();
         EXPECT_EQ(assembler.hasPartial(), !c.partial.isEmpty());
         EXPECT_EQ(assembler.takePartial(), c.partial);
         EXPECT_FALSE(assembler.hasPartial());
+    }
+}
+
+// A line without end is cut into pieces of kMaxLineBytes received bytes; a
+// line of exactly that length is not cut when its end follows.
+TEST(ReceivedLineAssembler, CutsALongLineIntoPiecesOfFixedLength)
+{
+    constexpr qsizetype kMax = ReceivedLineAssembler::kMaxLineBytes;
+    using End = ReceivedLineAssembler::End;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qsizetype chunk;
+        QList<std::pair<qsizetype, End>> lines; // received bytes and end of each
+        qsizetype partial;
+    } cases[] = {
+        {"exactly full, then its end", QByteArray(kMax, 'a') + "\r", 1000, {{kMax, End::Line}}, 0},
+        {"one byte more", QByteArray(kMax + 1, 'a'), 4096, {{kMax, End::Cut}}, 1},
+        {"two and a half lines in one receive", QByteArray(kMax * 5 / 2, 'a') + "\n", 1 << 20,
+         {{kMax, End::Cut}, {kMax, End::Cut}, {kMax / 2, End::Line}}, 0},
+        {"backspaces and high bytes, byte by byte", QByteArray("x\b\xFF").repeated(kMax) + "\r\n", 1,
+         {{kMax, End::Cut}, {kMax, End::Cut}, {kMax, End::Line}}, 0},
+    };
+    for (const auto& c : cases) {
+        ReceivedLineAssembler assembler;
+        QList<std::pair<qsizetype, End>> lines;
+        QByteArray restored;
+        for (qsizetype at = 0; at < c.bytes.size(); at += c.chunk)
+            assembler.add(Windows1252::decode(c.bytes.mid(at, c.chunk)), [&](const QByteArray& shown, End end) {
+                const QByteArray bytes = LogLineFormat::bytesOf(shown);
+                lines.append({bytes.size(), end});
+                restored += bytes;
+            });
+        EXPECT_EQ(lines, c.lines) << c.name;
+        const QByteArray partial = LogLineFormat::bytesOf(assembler.takePartial());
+        EXPECT_EQ(partial.size(), c.partial) << c.name;
+        restored += partial;
+        QByteArray expected = c.bytes;
+        expected.replace("\r", "").replace("\n", "");
+        EXPECT_EQ(restored, expected) << c.name;
     }
 }
 
@@ -154,6 +199,13 @@ TEST(LogFolder, KnowsItsLogsByTheirNameAlone)
         {u"2026-12-12_23-11-08.log", true},
         {u"2026-12-12_23-11-08_2.log", true},
         {u"2026-12-12_23-11-08_117.log", true},
+        {u"2026-12-12_23-11-08.2.log", true},
+        {u"2026-12-12_23-11-08_2.15.log", true},
+        {u"2026-12-12_23-11-08.1.log", false},
+        {u"2026-12-12_23-11-08.02.log", false},
+        {u"2026-12-12_23-11-08..log", false},
+        {u"2026-12-12_23-11-08.2_2.log", false},
+        {u"2026-12-12_23-11-08.x.log", false},
         {u"2026-12-12_23-11-08_.log", false},
         {u"2026-12-12_23-11-08_x.log", false},
         {u"2026-12-12_23-11-08-2.log", false},
@@ -248,18 +300,22 @@ TEST(SessionLog, WritesEachEventAsOneTimedLine)
     EXPECT_EQ(t.find(u"nowhere", 0), -1);
 }
 
-TEST(SessionTranscript, StaysBoundedDroppingItsOldestLinesInBlocks)
+TEST(SessionTranscript, StaysBoundedInBytesDroppingItsOldestLinesInBlocks)
 {
-    SessionTranscript t;
-    const QByteArray line(100, 'x');
-    const qsizetype total = SessionTranscript::kMaxEntries + SessionTranscript::kMaxEntries / 2;
-    for (qsizetype i = 0; i < total; ++i)
-        t.append(line + QByteArray::number(i), SessionTranscript::Kind::Received, 0, 100);
-    EXPECT_LE(t.size(), SessionTranscript::kMaxEntries);
-    EXPECT_EQ(qsizetype(t.dropped()) + t.size(), total);
-    // The newest lines are all there, in order.
-    EXPECT_EQ(t.line(t.size() - 1), line + QByteArray::number(total - 1));
-    EXPECT_EQ(t.line(0), line + QByteArray::number(qsizetype(t.dropped())));
+    // Long lines and empty ones alike: the bound is in bytes, not in lines.
+    for (const qsizetype length : {100, 0}) {
+        SessionTranscript t;
+        const QByteArray line(length, 'x');
+        const qsizetype total = 3 * SessionTranscript::kMaxBytes / (length + 24);
+        for (qsizetype i = 0; i < total; ++i)
+            t.append(line + QByteArray::number(i), SessionTranscript::Kind::Received, 0, length);
+        EXPECT_LE(t.bytes(), SessionTranscript::kMaxBytes) << length;
+        EXPECT_GT(t.dropped(), 0u) << length;
+        EXPECT_EQ(qsizetype(t.dropped()) + t.size(), total);
+        // The newest lines are all there, in order.
+        EXPECT_EQ(t.line(t.size() - 1), line + QByteArray::number(total - 1));
+        EXPECT_EQ(t.line(0), line + QByteArray::number(qsizetype(t.dropped())));
+    }
 }
 
 TEST(SessionLog, LinesReachTheFileOnlyWhenFlushedOrAfterTheInterval)
@@ -328,6 +384,8 @@ TEST(SessionLog, ADiskThatFillsIsToldOnceAndTheSessionGoesOnWithoutTheFile)
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_TRUE(told.size() == 1 || told.wait(2000));
+    // The file ends with a whole line.
+    EXPECT_TRUE(readAll(log.filePath()).endsWith("SMS \"K####\"\n"));
     const QString text = told[0][0].toString();
     EXPECT_TRUE(text.contains(QDir::toNativeSeparators(dir.path()))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("La console continua senza registro"))) << text.toStdString();
@@ -342,4 +400,214 @@ TEST(SessionLog, ADiskThatFillsIsToldOnceAndTheSessionGoesOnWithoutTheFile)
     EXPECT_EQ(told.size(), 1);
     EXPECT_TRUE(log.transcript().find(u"PL####", 0) >= 0);
     EXPECT_EQ(QFileInfo(log.filePath()).size(), sizeAfterFailure);
+}
+
+namespace {
+
+// A log on a fake clock in a temporary folder, fed received text.
+struct LogFixture {
+    QTemporaryDir dir;
+    FakeClock clock;
+    SessionLog log{clock.clock()};
+
+    explicit LogFixture(SessionLog::Limits limits = {})
+    {
+        log.setLimits(limits);
+        EXPECT_TRUE(log.start(dir.filePath("registri")));
+    }
+    void receive(const QByteArray& bytes, qsizetype chunk = 4096)
+    {
+        for (qsizetype at = 0; at < bytes.size(); at += chunk)
+            log.received(Windows1252::decode(bytes.mid(at, chunk)));
+    }
+    // The received lines of the file (time and arrow taken off).
+    QList<QByteArray> receivedLines(const QByteArray& text) const
+    {
+        QList<QByteArray> lines;
+        for (const QByteArray& line : text.split('\n'))
+            if (line.mid(13).startsWith("\xE2\x86\x90 "))
+                lines.append(line.mid(13 + 4));
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST(SessionLog, ARunOfEmptyLinesIsOneLineThatCountsThem)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QList<QByteArray> lines;
+    } cases[] = {
+        {"one empty line stays as it is", "A\r\rB\r", {"A", "", "B"}},
+        {"bare CRs", QByteArray(100000, '\r'), {"<riga vuota \xC3\x97" "100000>"}},
+        {"CR LF pairs, split anyhow", "OK\r\n" + QByteArray("\r\n").repeated(5000) + "FINE\r\n",
+         {"OK", "<riga vuota \xC3\x97" "5000>", "FINE"}},
+        {"LFs, then a partial line", QByteArray(7, '\n') + "PARZ", {"<riga vuota \xC3\x97" "7>", "PARZ"}},
+    };
+    for (const auto& c : cases) {
+        for (const qsizetype chunk : {qsizetype(1), qsizetype(3), qsizetype(4096)}) {
+            LogFixture f;
+            f.receive(c.bytes, chunk);
+            f.log.finish();
+            const QByteArray text = readAll(f.log.filePath());
+            EXPECT_EQ(f.receivedLines(text), c.lines) << c.name << ", chunks of " << chunk;
+            EXPECT_EQ(received_from_log::restore(text), received_from_log::asLogged(c.bytes)) << c.name;
+        }
+    }
+}
+
+// A run is written at least once a second while it lasts, and at once when
+// anything else is recorded.
+TEST(SessionLog, ALongRunIsWrittenEverySecondAndBeforeOtherLines)
+{
+    LogFixture f;
+    for (int i = 0; i < 25; ++i) {
+        f.receive(QByteArray(10, '\r'));
+        f.clock.ms += 100;
+    }
+    f.log.boxShown("Avviso", {}, "x");
+    f.log.finish();
+    const QByteArray text = readAll(f.log.filePath());
+    EXPECT_EQ(f.receivedLines(text), (QList<QByteArray>{"<riga vuota \xC3\x97" "100>", "<riga vuota \xC3\x97" "100>",
+                                                         "<riga vuota \xC3\x97" "50>"}))
+        << text.constData();
+    EXPECT_LT(text.indexOf("50>"), text.indexOf("Avviso"));
+}
+
+TEST(SessionLog, ALineWithoutEndIsCutWithTheMarkAndNothingIsLost)
+{
+    LogFixture f;
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 3 * 1000 * 1000; ++i)
+        bytes += "x\b" + QByteArray::number(i) + char(i & 0xFF);
+    bytes.replace('\r', 'r').replace('\n', 'n');
+    f.receive(bytes);
+    f.log.finish();
+    const QByteArray text = readAll(f.log.filePath());
+    const QList<QByteArray> lines = f.receivedLines(text);
+    ASSERT_EQ(lines.size(), (bytes.size() + 4095) / 4096);
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        ASSERT_TRUE(lines[i].endsWith(LogLineFormat::kCutMark)) << i;
+        EXPECT_EQ(LogLineFormat::bytesOf(lines[i].chopped(qsizetype(strlen(LogLineFormat::kCutMark)))).size(), 4096);
+    }
+    EXPECT_FALSE(lines.back().endsWith(LogLineFormat::kCutMark));
+    EXPECT_EQ(received_from_log::restore(text), received_from_log::asLogged(bytes));
+    // The transcript keeps its bound too.
+    EXPECT_LE(f.log.transcript().bytes(), SessionTranscript::kMaxBytes);
+}
+
+// Past the file limit the session goes on in numbered files; the folder's
+// limit removes the oldest logs first, never the file being written.
+TEST(SessionLog, GoesOnInNumberedFilesAndTheFolderLimitSparesTheNewest)
+{
+    const struct {
+        const char* name;
+        qint64 folderBytes;
+        bool olderGoes;
+        bool firstStays;
+    } cases[] = {
+        {"room for all", 1000 * 1000, false, true},
+        {"room for a few files: the older log, then this session's first go", 9000, true, false},
+        {"room for less than one file", 100, true, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("registri");
+        QDir().mkpath(folder);
+        const QString older = folder + "/2026-12-11_08-00-00.log";
+        QFile o(older);
+        ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+        o.write(QByteArray(3000, 'x'));
+        o.close();
+
+        FakeClock clock;
+        SessionLog log(clock.clock());
+        log.setLimits({2000, c.folderBytes, 90});
+        ASSERT_TRUE(log.start(folder));
+        const QString first = log.filePath();
+        QByteArray bytes;
+        for (int i = 0; i < 1000; ++i)
+            bytes += "RIGA " + QByteArray::number(i) + "\r\n";
+        for (qsizetype at = 0; at < bytes.size(); at += 100)
+            log.received(Windows1252::decode(bytes.mid(at, 100)));
+        log.finish();
+
+        const QString newest = log.filePath();
+        EXPECT_TRUE(newest.endsWith(".log")) << c.name;
+        EXPECT_NE(newest, first) << c.name;
+        EXPECT_TRUE(QFileInfo::exists(newest)) << c.name;
+        EXPECT_EQ(QFileInfo::exists(older), !c.olderGoes) << c.name;
+        EXPECT_EQ(QFileInfo::exists(first), c.firstStays) << c.name;
+        if (c.firstStays) {
+            // Each file within the limit but for its last line; together they
+            // hold every received byte in order.
+            const QList<QString> files = received_from_log::sessionFiles(first);
+            ASSERT_GT(files.size(), 10) << c.name;
+            EXPECT_EQ(files.back(), newest);
+            EXPECT_EQ(QFileInfo(files[1]).fileName(), QFileInfo(first).completeBaseName() + ".2.log");
+            for (const QString& file : files) {
+                const QByteArray text = readAll(file);
+                EXPECT_LE(text.size(), 2000 + 200) << file.toStdString();
+                EXPECT_TRUE(text.endsWith('\n')) << file.toStdString();
+                EXPECT_TRUE(text.left(text.indexOf('\n')).contains(" Data: 2026-12-12")) << file.toStdString();
+            }
+            EXPECT_TRUE(readAll(files[0]).contains("Registro continua in: " + QDir::toNativeSeparators(files[1]).toUtf8()));
+            EXPECT_TRUE(readAll(files[1]).contains("(seguito di " + QFileInfo(first).fileName().toUtf8() + ")"));
+            EXPECT_EQ(received_from_log::restore(received_from_log::readSession(first)),
+                      received_from_log::asLogged(bytes));
+        }
+    }
+}
+
+// Session logs hold phone numbers and the controller's answers: the folder
+// and the files are for their owner alone, whatever the umask.
+TEST(SessionLog, FolderAndFilesAreForTheirOwnerAlone)
+{
+    enum Folder { Missing, OpenWithLogs, OpenWithoutLogs };
+    const struct {
+        mode_t umask;
+        Folder folder;
+        unsigned folderMode;
+    } cases[] = {
+        {022, Missing, 0700},
+        {000, Missing, 0700},
+        {077, Missing, 0700},
+        {000, OpenWithLogs, 0700},
+        // Another folder given with --log-dir is not the console's to close.
+        {022, OpenWithoutLogs, 0755},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("a/registri");
+        if (c.folder != Missing) {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ::chmod(QFile::encodeName(folder).constData(), c.folder == OpenWithLogs ? 0777 : 0755);
+        }
+        if (c.folder == OpenWithLogs) {
+            QFile old(folder + "/2026-12-11_08-00-00.log");
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        }
+        const mode_t saved = ::umask(c.umask);
+        FakeClock clock;
+        SessionLog log(clock.clock());
+        log.setLimits({300, 1000 * 1000, 90});
+        const bool started = log.start(folder);
+        const QString first = log.filePath();
+        log.received(QString(2000, QLatin1Char('x')) + "\r"); // on to a second file
+        log.finish();
+        ::umask(saved);
+        ASSERT_TRUE(started);
+
+        struct stat st{};
+        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.folderMode) << "umask " << std::oct << c.umask << ", folder " << c.folder;
+        const QStringList files = received_from_log::sessionFiles(first);
+        ASSERT_GE(files.size(), 2);
+        for (const QString& name : files) {
+            ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << name.toStdString() << " umask " << std::oct << c.umask;
+        }
+    }
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <poll.h>
@@ -32,6 +33,13 @@ inline const char* floodName(FloodKind kind)
 
 class FloodWriter {
 public:
+    // Writes `chunk` over and over.
+    FloodWriter(int fd, std::string chunk)
+        : fd_(fd)
+        , chunk_(std::move(chunk))
+    {
+        thread_ = std::thread([this] { run(); });
+    }
     FloodWriter(int fd, FloodKind kind, std::uint32_t seed = 1)
         : fd_(fd)
     {
