@@ -99,10 +99,11 @@ else
 fi
 
 # The maintainer is whoever builds the package unless ZARNO_MAINTAINER names
-# one; a login@host address of a machine without a domain is then what it is.
+# one; its address (login@host on a machine without a domain) is then what
+# it is, not an error of the package.
 suppress=()
 grep -q '^ZARNO_MAINTAINER:STRING=.' "$build/CMakeCache.txt" 2>/dev/null ||
-    suppress=(--suppress-tags bogus-mail-host)
+    suppress=(--suppress-tags bogus-mail-host,bogus-mail-host-in-debian-changelog)
 # lintian keeps a cache of its own (mldbm-elf-*) in the temporary folder.
 mkdir "$work/lintian-tmp"
 TMPDIR="$work/lintian-tmp" lintian --fail-on error --allow-root "${suppress[@]}" "$deb" >"$work/lintian.log" 2>&1 ||
