@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/FontListPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
@@ -5,7 +6,6 @@
 #include "app/frmTerminal.h"
 #include "widgets/QtPrompts.h"
 #include "serial/MSComm1.h"
-#include "sessionlog/SessionLogOptions.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,6 +18,13 @@ Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
 
 int main(int argc, char** argv)
 {
+    // --help and --version answer without a display; the session log:
+    // --log-dir DIR writes it there, --no-log not at all.
+    const CommandLine line = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (line.action != CommandLine::Action::Run) {
+        std::fprintf(line.action == CommandLine::Action::Refuse ? stderr : stdout, "%s\n", qPrintable(line.text));
+        return line.exitCode();
+    }
     if (!displayAvailable())
         return 1;
     skipUnreachableSessionBus();
@@ -25,15 +32,8 @@ int main(int argc, char** argv)
     // Joins the thread reading the font list before the application goes.
     const FontListPreload fontList;
     prepareApplication(app);
-    // The session log: --log-dir DIR writes it there, --no-log not at all.
-    QString error;
-    const auto log = SessionLogOptions::fromArguments(QCoreApplication::arguments(), &error);
-    if (!log) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(error), qPrintable(SessionLogOptions::usage()));
-        return 2;
-    }
     QtPrompts prompts(nullptr);
-    Console console(prompts, *log);
+    Console console(prompts, line.log);
     frmTerminal window(console);
     prompts.setParent(&window);
     // Ctrl+C, kill or a closed terminal end the program as a window close

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +122,26 @@ constexpr int kDeviceTextHeight = 1530;
 constexpr int kDevicesButtonTop = 3105;
 constexpr int kDeviceWidth = 1080;
 constexpr int kDevicesButtonHeight = 300;
+
+// Over fraSettings, in the strip of tabSettings above it: the settings the
+// open port runs with, which the lists need not show (the speed list always
+// starts at 57600).
+constexpr int kInUseLeft = 255;
+constexpr int kInUseTop = 225;
+constexpr int kInUseWidth = 5445;
+constexpr int kInUseHeight = 270;
+
+// "In uso: 9600,n,8,1 su Com1 (/dev/ttyUSB0)" for an open port; empty for a
+// closed one.
+QString portInUseText(const MSComm1& comm)
+{
+    if (!comm.PortOpen())
+        return QString();
+    QString text = QStringLiteral("In uso: %1 su Com%2").arg(comm.Settings()).arg(comm.CommPort());
+    if (!comm.openedPath().isEmpty())
+        text += QStringLiteral(" (%1)").arg(comm.openedPath());
+    return text;
+}
 
 // The device line and, under it, its description; or why there is none.
 QString deviceText(const PortTarget& target)
@@ -264,6 +285,22 @@ void frmProperties::buildControls()
     cmdDevices_->setAutoDefault(false);
     connect(cmdDevices_, &QPushButton::clicked, this, &frmProperties::chooseDevice);
     connect(cboPort_, &QComboBox::currentIndexChanged, this, &frmProperties::showSelectedDevice);
+
+    // Read-only and without a frame, so that it reads as a note rather than
+    // an input; it still takes the focus, for screen readers.
+    txtInUse_ = new QLineEdit(this);
+    txtInUse_->setObjectName(QStringLiteral("txtInUse"));
+    txtInUse_->setGeometry(twipsRect(kInUseLeft, kInUseTop, kInUseWidth, kInUseHeight));
+    txtInUse_->setReadOnly(true);
+    txtInUse_->setFrame(false);
+    txtInUse_->setFocusPolicy(Qt::TabFocus);
+    QPalette flat = txtInUse_->palette();
+    flat.setColor(QPalette::Base, flat.color(QPalette::Window));
+    txtInUse_->setPalette(flat);
+    txtInUse_->setAccessibleName(QStringLiteral("Impostazioni della porta aperta"));
+    // The port raises portCommanded before it opens or closes: look once it has.
+    connect(&comm_, &MSComm1::deviceLost, this, &frmProperties::showPortInUse, Qt::QueuedConnection);
+    connect(&comm_, &MSComm1::portCommanded, this, &frmProperties::showPortInUse, Qt::QueuedConnection);
 }
 
 void frmProperties::Load()
@@ -322,6 +359,15 @@ void frmProperties::LoadPropertySettings()
     selectMember(optEcho_, echo_ ? 1 : 0);
 
     showSelectedDevice();
+    showPortInUse();
+}
+
+void frmProperties::showPortInUse()
+{
+    const QString text = portInUseText(comm_);
+    txtInUse_->setText(text);
+    txtInUse_->setToolTip(text);
+    txtInUse_->setVisible(!text.isEmpty());
 }
 
 int frmProperties::selectedPort() const

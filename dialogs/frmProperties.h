@@ -12,6 +12,7 @@ class Prompts;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -56,6 +57,8 @@ private:
     void keep(bool succeeded);
     // The text under cmdCancel: what the selected cboPort entry opens.
     void showSelectedDevice();
+    // The line over the settings: what the open port runs with, or nothing.
+    void showPortInUse();
     void chooseDevice();
     int selectedPort() const;
 
@@ -77,6 +80,7 @@ private:
     QPushButton* cmdCancel_ = nullptr;
     QPlainTextEdit* txtDevice_ = nullptr;
     QPushButton* cmdDevices_ = nullptr;
+    QLineEdit* txtInUse_ = nullptr;
 
     int flowChoice_ = 0;
     bool echoChoice_ = false;

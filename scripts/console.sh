@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and starts the console wired to the controller
 # simulator as Com1. The settings and the session logs live in a temporary
-# folder for this run, so the user's own are left alone.
+# folder for this run, so the user's own are left alone; the folder is removed
+# at exit unless --keep is given, which keeps it and prints where it is.
+#
+#   bash scripts/console.sh [--keep]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+keep=""
+for arg in "$@"; do
+    case "$arg" in
+        --keep) keep=1 ;;
+        *) echo "uso: bash scripts/console.sh [--keep]   (--keep conserva la cartella con impostazioni e registri della prova)" >&2
+           exit 2 ;;
+    esac
+done
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "Nessun display grafico disponibile: avviare la console da una sessione desktop (manca DISPLAY)." >&2
@@ -13,10 +25,14 @@ fi
 bash scripts/setup.sh --gui   # with qt6-wayland, for sessions with only WAYLAND_DISPLAY
 bash scripts/build.sh --target zarno-console centralina-sim
 
-workdir=$(mktemp -d)
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/zarno-console.XXXXXX")
 cleanup() {
     [ -n "${sim_pid:-}" ] && kill "$sim_pid" 2>/dev/null || true
-    rm -rf "$workdir"
+    if [ -n "$keep" ]; then
+        echo "Cartella della prova conservata: $workdir (registri della sessione in $workdir/data/Zarno on line program/registri)"
+    else
+        rm -rf "$workdir"
+    fi
 }
 trap cleanup EXIT
 

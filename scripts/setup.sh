@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs, from Debian 12's packages, what the build needs and the machine
-# lacks. --gui adds what the console needs to show its window; --test adds what
-# the tests, the fuzzers and the packaging check need; --screenshots what
+# lacks. --gui adds what the console needs to show its window; --package what
+# making the .deb needs (scripts/package.sh); --test adds what the tests, the
+# fuzzers and the packaging check need; --screenshots what
 # scripts/screenshots.sh needs. Safe to run again: when
 # everything is there it installs nothing and prints nothing.
 #
-#   bash scripts/setup.sh [--gui] [--test] [--screenshots]
+#   bash scripts/setup.sh [--gui] [--package] [--test] [--screenshots]
 #
 # As root it runs apt-get itself; as another user it goes through sudo when
 # sudo is there. Without either it names the missing packages and the command
-# to run as root, and stops with status 1. apt's own output goes to a log file.
+# to run as root, and stops with status 1. apt's own output goes to a log file
+# that the invoking user can read, also when run through su or sudo.
 set -euo pipefail
 
 # The fonts belong to the build, since the start picture is drawn when it is
@@ -24,10 +26,15 @@ build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-
        libqrencode-dev qtkeychain-qt6-dev libqt6sql6-sqlite)
 # The platform plugin of Wayland sessions.
 gui=(qt6-wayland)
-# clang and its runtime for the fuzzers; dpkg-dev and file for the .deb
-# (shlibdeps), and the validators of the packaging check; the SMS tests read
-# the QR code back (zbarimg) and run a bus of their own (dbus-daemon).
-test=(clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream
+# The .deb: CPack's DEB generator asks dpkg-shlibdeps (dpkg-dev) for the
+# dependencies and the file utility which files are programs; it strips them
+# with binutils' strip (there with g++). man-db reads the manual pages
+# (man -l packaging/man/zarno-console.1) before they are installed.
+package=(dpkg-dev file man-db)
+# clang and its runtime for the fuzzers; what the .deb needs, and the
+# validators of the packaging check; the SMS tests read the QR code back
+# (zbarimg) and run a bus of their own (dbus-daemon).
+test=(clang libclang-rt-14-dev "${package[@]}" lintian desktop-file-utils appstream
       zbar-tools dbus-daemon)
 # scripts/screenshots.sh: a virtual display, a hand on it and a camera.
 shots=(xvfb xauth xdotool imagemagick)
@@ -36,9 +43,10 @@ packages=("${build[@]}")
 for arg in "$@"; do
     case "$arg" in
         --gui) packages+=("${gui[@]}") ;;
+        --package) packages+=("${package[@]}") ;;
         --test) packages+=("${test[@]}") ;;
         --screenshots) packages+=("${shots[@]}") ;;
-        *) echo "uso: bash scripts/setup.sh [--gui] [--test] [--screenshots]" >&2; exit 2 ;;
+        *) echo "uso: bash scripts/setup.sh [--gui] [--package] [--test] [--screenshots]" >&2; exit 2 ;;
     esac
 done
 
@@ -72,6 +80,9 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 log=$(mktemp "${TMPDIR:-/tmp}/zarno-setup.XXXXXX.log")
+# mktemp makes it readable by its owner alone, who is root under su: apt's
+# report holds nothing private, so everyone may read it.
+chmod 0644 "$log"
 echo "Installo con apt-get i pacchetti mancanti: ${missing[*]} (resoconto in $log)"
 export DEBIAN_FRONTEND=noninteractive
 status=0

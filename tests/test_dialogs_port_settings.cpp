@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -351,6 +352,51 @@ TEST_F(DialogTest, ShowsPortFlowAndEchoInForce)
         EXPECT_EQ(dialog->flowChoice(), c.handshaking);
         EXPECT_EQ(dialog->echoChoice(), c.echo);
     }
+}
+
+// The line over the settings names what the open port runs with, while the
+// speed list still starts at 57600; a closed port shows no line.
+TEST_F(DialogTest, NamesTheSettingsOfTheOpenPortAboveTheDesignedControls)
+{
+    const struct {
+        int port;
+        const char* settings;
+    } cases[] = {
+        {1, "9600,n,8,1"},
+        {2, "57600,e,7,2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_TRUE(comm.setCommPort(c.port));
+        ASSERT_TRUE(comm.setSettings(QString::fromLatin1(c.settings)));
+        ASSERT_NO_FATAL_FAILURE(openPort());
+        openDialog();
+        auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("txtInUse"));
+        ASSERT_NE(line, nullptr);
+        const QString path = c.port == 1 ? com1.slavePath() : com2.slavePath();
+        EXPECT_EQ(line->text(), QStringLiteral("In uso: %1 su Com%2 (%3)")
+                                    .arg(QLatin1String(c.settings)).arg(c.port).arg(path));
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_TRUE(line->isReadOnly());
+        EXPECT_FALSE(line->accessibleName().isEmpty());
+        EXPECT_EQ(list("cboSpeed")->currentText(), QStringLiteral("57600"));
+        // Whole inside the picture box and clear of fraSettings, which holds
+        // every designed control.
+        const QRect place = line->geometry();
+        EXPECT_TRUE(dialog->findChild<QWidget*>(QStringLiteral("tabSettings"))->geometry().contains(place));
+        EXPECT_FALSE(dialog->findChild<QWidget*>(QStringLiteral("fraSettings"))->geometry().intersects(place));
+        // Closed under the open dialog: the line goes.
+        ASSERT_TRUE(comm.setPortOpen(false));
+        EXPECT_TRUE(QTest::qWaitFor([line] { return !line->isVisible(); }, 2000));
+        EXPECT_TRUE(line->text().isEmpty());
+    }
+
+    openDialog();
+    auto* closed = dialog->findChild<QLineEdit*>(QStringLiteral("txtInUse"));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_FALSE(closed->isVisible());
+    EXPECT_TRUE(closed->text().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }
 
 TEST_F(DialogTest, OkUntouchedOnTheOpenPortSetsSpeed57600AndStoresWithoutReopening)

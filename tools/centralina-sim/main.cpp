@@ -5,11 +5,12 @@
 // SIGTERM.
 //
 //   centralina-sim [--gap MS] [--reply-delay MS] [--silent] [--close-after S]
-//                  [--log FILE] [--verbose]
+//                  [--log FILE] [--verbose] | --help | --version
 
 #include "ControllerState.h"
 #include "PseudoTerminal.h"
 #include "Simulator.h"
+#include "Version.h"
 
 #include <cerrno>
 #include <csignal>
@@ -22,17 +23,22 @@
 
 namespace {
 
-void usage()
+// The usage and one line per option: on stdout for --help, on stderr after
+// a refused option.
+void usage(std::FILE* to)
 {
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "uso: centralina-sim [--gap MS] [--reply-delay MS] [--silent] [--close-after S]\n"
                  "                    [--log FILE] [--verbose]\n"
+                 "     centralina-sim --help | --version\n"
                  "  --gap MS          silenzio che chiude un comando (default 50 ms)\n"
                  "  --reply-delay MS  attesa prima di ogni risposta (default 0)\n"
                  "  --silent          decodifica e registra i comandi senza rispondere\n"
                  "  --close-after S   chiude la linea e termina dopo S secondi\n"
                  "  --log FILE        scrive in FILE una riga per ogni comando decodificato\n"
-                 "  --verbose         mostra le righe decodificate su stderr\n");
+                 "  --verbose         mostra le righe decodificate su stderr\n"
+                 "  -h, --help        mostra questo aiuto ed esce\n"
+                 "  --version         mostra la versione ed esce\n");
 }
 
 // A whole decimal number from `min` to `max`; false for anything else.
@@ -68,10 +74,17 @@ int main(int argc, char** argv)
 {
     Simulator::Options options;
     for (int i = 1; i < argc; ++i) {
+        const int at = i;
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
         bool ok = true;
-        if (arg == "--verbose" || arg == "-v") {
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("centralina-sim %s\n", zarno::kVersion);
+            return 0;
+        } else if (arg == "--verbose" || arg == "-v") {
             options.verbose = true;
         } else if (arg == "--silent") {
             options.silent = true;
@@ -88,8 +101,10 @@ int main(int argc, char** argv)
             ok = false;
         }
         if (!ok) {
-            std::fprintf(stderr, "centralina-sim: opzione non valida: %s\n", argv[i]);
-            usage();
+            // The option, with the value it was refused for.
+            std::fprintf(stderr, "centralina-sim: opzione non valida: %s%s%s\n", argv[at], i > at ? " " : "",
+                         i > at ? argv[i] : "");
+            usage(stderr);
             return 2;
         }
     }
