@@ -27,6 +27,8 @@
 #include "core/Windows1252.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -340,7 +342,12 @@ SmsWindows& frmTerminal::sms()
 
 void frmTerminal::startSms()
 {
-    sms();
+    // Without ModemManager there is no answer to listen for: the book and
+    // the rest wait for the menu.
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (bus.isConnected() && bus.interface()
+        && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.ModemManager1")))
+        sms();
 }
 
 void frmTerminal::showServiceWarning()

@@ -37,7 +37,8 @@ public:
 
     // The "S&MS" menu's windows: the station book, the send window with the
     // SMS box's text, the received messages. The remote by SMS starts on
-    // first use, or when told to start listening for the stations' answers.
+    // first use, or when told to start listening for the stations' answers
+    // (startSms: only where ModemManager runs).
     SmsWindows& sms();
     void startSms();
 
