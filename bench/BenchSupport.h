@@ -129,6 +129,7 @@ public:
     explicit BenchPrompts(bool realPauses = false) : realPauses_(realPauses) {}
 
     void warning(const QString& text) override { box("warning", text); }
+    void retractWarning(const QString&) override {} // its boxes never stay open
     void message(const QString& text) override { box("message", text); }
     Answer okCancel(const QString& text, const QString&) override
     {

@@ -38,6 +38,9 @@ struct InputText {
     const char* description;
     int numberMax = -1;
     bool secret = false;
+    // A combo whose command knows only the entries of its list: another text
+    // builds nothing (Combo6) or sends the last choice again (Combo8 to 10).
+    bool listOnly = false;
 };
 // clang-format off
 constexpr InputText kInputs[] = {
@@ -64,12 +67,12 @@ constexpr InputText kInputs[] = {
     {"soglia2",   "Soglia 2 velocità vento"},
     {"orario_0",  "Orario inizio invio allarmi"},
     {"orario_1",  "Orario fine invio allarmi"},
-    {"Combo6",    "Risoluzione webcam"},
+    {"Combo6",    "Risoluzione webcam", -1, false, true},
     {"Combo1",    "Compressione immagine"},
     {"Combo7",    "Frequenza aggiornamento immagine"},
-    {"Combo8",    "Tipo anemometro"},
-    {"Combo9",    "Funzione base centralina"},
-    {"Combo10",   "Posizione file php nel server web"},
+    {"Combo8",    "Tipo anemometro", -1, false, true},
+    {"Combo9",    "Funzione base centralina", -1, false, true},
+    {"Combo10",   "Posizione file php nel server web", -1, false, true},
     {"Text6",     "Valore QNH-QFE"},
 };
 // clang-format on
@@ -133,6 +136,12 @@ const ProfileSchema& PanelInputs::schema()
                 field.kind = ProfileField::Kind::Text;
                 if (const auto* edit = qobject_cast<const QLineEdit*>(w))
                     field.maxLength = edit->maxLength();
+                // A list the operator cannot type into, or whose command
+                // takes nothing else: its entries are the only values.
+                const auto* combo = qobject_cast<const QComboBox*>(w);
+                if (combo && (!combo->isEditable() || (known && known->listOnly)))
+                    for (int i = 0; i < combo->count(); ++i)
+                        field.allowed.append(combo->itemText(i));
                 if (!known)
                     field.description = field.key;
             }
