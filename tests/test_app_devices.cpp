@@ -13,8 +13,10 @@
 #include "serial/MSComm1.h"
 #include "core/PortSettingsStore.h"
 #include "devices/ReplugWatcher.h"
+#include "widgets/QtPrompts.h"
 #include "widgets/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "support/StoreEntries.h"
@@ -363,4 +366,35 @@ TEST(DevicesWindow, BoxOfTheLossClosesWhenThePortReopensOnTheAdapterBack)
         ASSERT_TRUE(second);
         EXPECT_TRUE(second->readFor(200).isEmpty()) << "nothing sent";
     }
+}
+
+// The window's own boxes: the warning showing the text closes, no other.
+TEST(DevicesWindow, RealWarningBoxClosesWhenRetractedByItsText)
+{
+    QWidget window;
+    QtPrompts prompts(&window);
+    const QString lost = QStringLiteral("Il dispositivo della porta Com1 è stato scollegato.");
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        prompts.retractWarning(QStringLiteral("Un altro avviso"));
+        QTimer::singleShot(50, [&] {
+            seen << (QApplication::activeModalWidget() ? QStringLiteral("aperto") : QStringLiteral("chiuso"));
+            prompts.retractWarning(lost);
+        });
+    });
+    // A box left open is closed after a while, and counts as a failure.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the box stayed open";
+            box->close();
+        }
+    });
+    safety.start(5000);
+    prompts.warning(lost);
+    EXPECT_TRUE(safety.isActive());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("aperto")});
+    // Once closed, retracting it again does nothing.
+    prompts.retractWarning(lost);
 }
