@@ -279,6 +279,20 @@ TEST_F(ProfileFileTest, AFileTooLargeIsRefusedWithItsOwnSize)
     }
 }
 
+// A regular file that tells no size (the kernel's symbol table says 0 bytes)
+// and holds more than the limit.
+TEST_F(ProfileFileTest, AFileOfUnknownSizeOverTheLimitIsRefusedAsMoreThanIt)
+{
+    const QString symbols = QStringLiteral("/proc/kallsyms");
+    QFile probe(symbols);
+    if (!probe.open(QIODevice::ReadOnly) || probe.size() != 0
+        || probe.read(StationProfile::kMaxFileSize + 1).size() <= StationProfile::kMaxFileSize)
+        GTEST_SKIP() << "no large file of unknown size here";
+    const ProfileFile::Bytes bytes = ProfileFile::read(symbols);
+    EXPECT_FALSE(bytes.ok);
+    EXPECT_EQ(bytes.error, QStringLiteral("il file è troppo grande per essere un profilo (più di 256 KiB)"));
+}
+
 TEST_F(ProfileFileTest, AFileAtTheLimitIsReadWhole)
 {
     QFile file(path("limit.zarno"));
