@@ -39,6 +39,8 @@ Console::Console(Prompts& prompts, const SessionLogOptions& log, QObject* parent
     connection_ = new SerialConnection(*comm_, *prompts_, this);
     // A paced upload that lost its port ends before the port comes back.
     replug_->setReopenAllowed([this] { return !connection_->eventsHeld(); });
+    // The box that told of the loss goes once the port is open again.
+    connect(replug_, &ReplugWatcher::reopened, connection_, &SerialConnection::deviceBack);
     sink_ = std::make_unique<ConnectionSink>(*connection_, *prompts_);
     if (log_)
         log_->watchConnection(*connection_);

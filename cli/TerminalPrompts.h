@@ -12,6 +12,10 @@ public:
     explicit TerminalPrompts(std::function<bool()> stopAsked = {}) : stopAsked_(std::move(stopAsked)) {}
 
     void warning(const QString& text) override;
+
+    // A line written to the terminal stays written.
+
+    void retractWarning(const QString&) override {}
     void message(const QString& text) override;
     // Nothing is asked on a terminal: Cancel, the answer that changes nothing.
     Answer okCancel(const QString& text, const QString& caption) override;

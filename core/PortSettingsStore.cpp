@@ -3,6 +3,8 @@
 #include "core/ApplicationName.h"
 #include "core/TextExcerpt.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
@@ -65,6 +67,26 @@ std::optional<bool> toBoolean(const QString& text)
     return std::nullopt;
 }
 
+// Why `store` could not be written, after a sync that failed: what the file
+// and its folder allow, else what QSettings says.
+QString whyNotWritten(const QSettings& store)
+{
+    const QFileInfo file(store.fileName());
+    if (file.isDir())
+        return QStringLiteral("al posto del file c'è una cartella");
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("il file è di sola lettura");
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("la cartella %1 non esiste e non si può creare")
+            .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (!folder.isDir() || !folder.isWritable())
+        return QStringLiteral("la cartella %1 non è scrivibile").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (store.status() == QSettings::FormatError)
+        return QStringLiteral("il contenuto del file non è leggibile");
+    return QStringLiteral("scrittura non riuscita (accesso negato o disco pieno)");
+}
+
 } // namespace
 
 std::unique_ptr<QSettings> PortSettingsStore::open()
@@ -91,7 +113,7 @@ StoredPortSettings PortSettingsStore::load()
     return stored;
 }
 
-void PortSettingsStore::save(const PortSettingsValues& values)
+QString PortSettingsStore::save(const PortSettingsValues& values)
 {
     const std::unique_ptr<QSettings> store = open();
     store->setValue(key("Settings"), values.settings);
@@ -99,4 +121,12 @@ void PortSettingsStore::save(const PortSettingsValues& values)
     store->setValue(key("Handshaking"), QString::number(values.handshaking));
     store->setValue(key("Echo"), values.echo ? QStringLiteral("True") : QStringLiteral("False"));
     store->sync();
+    if (store->status() == QSettings::NoError)
+        return {};
+    return whyNotWritten(*store);
+}
+
+QString PortSettingsStore::fileName()
+{
+    return open()->fileName();
 }

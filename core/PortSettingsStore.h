@@ -35,9 +35,11 @@ struct PortSettingsValues {
 class PortSettingsStore {
 public:
     static StoredPortSettings load();
-    // Writes "Settings", "CommPort", "Handshaking", "Echo"; failures are
-    // skipped silently.
-    static void save(const PortSettingsValues& values);
+    // Writes "Settings", "CommPort", "Handshaking", "Echo". Returns why the
+    // store could not keep them (Italian, without the file's name), or empty.
+    [[nodiscard]] static QString save(const PortSettingsValues& values);
+    // The file the store is kept in.
+    static QString fileName();
 
     // The store itself (also holds the "Ports" section of port devices).
     // Every reader and writer of the store opens it here.

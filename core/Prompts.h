@@ -14,6 +14,10 @@ public:
 
     // Exclamation icon, one OK button, caption the application title.
     virtual void warning(const QString& text) = 0;
+    // Closes the open warning box that shows `text`, as if OK were pressed:
+    // the warning() that opened it returns. Nothing when there is none (the
+    // operator closed it already).
+    virtual void retractWarning(const QString& text) = 0;
     // No icon, one OK button, caption the application title.
     virtual void message(const QString& text) = 0;
     // No icon, buttons OK and Cancel, the given caption.

@@ -1,11 +1,15 @@
 #include "dialogs/ProfileStationDialog.h"
 
 #include "core/Prompts.h"
+#include "profile/StationProfile.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+
+// What the dialog takes, a profile's header loads again.
+static_assert(ProfileStationDialog::kMaxLength == StationProfile::kMaxHeaderLength);
 
 ProfileStationDialog::ProfileStationDialog(const QString& station, const QString& note, QWidget* parent)
     : QDialog(parent)

@@ -13,6 +13,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -480,6 +481,13 @@ void frmProperties::cmdOK_Click()
         return;
     }
 
-    PortSettingsStore::save({comm_.Settings(), comm_.CommPort(), comm_.Handshaking(), echo_});
+    const QString notKept = PortSettingsStore::save({comm_.Settings(), comm_.CommPort(), comm_.Handshaking(), echo_});
     accept();
+    // The dialog closes all the same: the settings are in force. Only their
+    // keeping for the next start failed, and the operator is told so.
+    if (!notKept.isEmpty())
+        prompts_.warning(QStringLiteral("Le impostazioni della porta valgono da ora, ma non è stato possibile "
+                                        "conservarle per le prossime aperture della console: il file \"%1\" non "
+                                        "si può scrivere (%2).")
+                             .arg(QDir::toNativeSeparators(PortSettingsStore::fileName()), notKept));
 }

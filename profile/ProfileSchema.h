@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What a station profile may hold: the inputs of every panel, panel by panel,
 // each with the values it can take. The window describes its own inputs with
@@ -19,6 +20,9 @@ struct ProfileField {
     int maxLength = 0;    // text: the most characters the control takes
     int numberMax = -1;   // text: a whole number from 0 to numberMax; -1 for free text
     bool secret = false;  // never written to a file
+    // text: the only values it takes (a list the operator cannot type into,
+    // or whose command knows no other entry); empty for free text
+    QStringList allowed = {};
 };
 
 struct ProfilePanel {

@@ -46,7 +46,56 @@ QString where(int line, const QString& key)
 {
     if (key.isEmpty())
         return QStringLiteral("riga %1").arg(line);
-    return QStringLiteral("riga %1, chiave \"%2\"").arg(line).arg(key);
+    return QStringLiteral("riga %1, chiave \"%2\"").arg(line).arg(textExcerpt(key));
+}
+
+// What each header field holds, for the messages.
+QString headerDescription(const QString& key)
+{
+    if (key == kFormatKey)
+        return QStringLiteral("formato del file");
+    if (key == kConsoleKey)
+        return QStringLiteral("versione della console");
+    if (key == kDateKey)
+        return QStringLiteral("data di scrittura");
+    if (key == kStationKey)
+        return QStringLiteral("nome della stazione");
+    return QStringLiteral("nota");
+}
+
+QString controlCharacter(char16_t code)
+{
+    return QStringLiteral("il testo contiene un carattere di controllo (codice %1), che il campo "
+                          "non può contenere")
+        .arg(code);
+}
+
+// The characters that turn the writing direction of what follows them: in a
+// name they make the text read otherwise than it is stored.
+bool turnsDirection(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+QString tooLong(const QString& value, int maxLength)
+{
+    return QStringLiteral("il testo \"%1\" ha %2 caratteri, ma il campo ne contiene al massimo %3")
+        .arg(textExcerpt(value))
+        .arg(value.size())
+        .arg(maxLength);
+}
+
+// The values a list allows, quoted; a long list only in part.
+QString allowedList(const QStringList& allowed)
+{
+    constexpr qsizetype kShown = 12;
+    QStringList quotedValues;
+    for (const QString& v : allowed.mid(0, kShown))
+        quotedValues.append(QLatin1Char('"') + textExcerpt(v) + QLatin1Char('"'));
+    QString text = quotedValues.join(QStringLiteral(", "));
+    if (allowed.size() > kShown)
+        text += QStringLiteral(" e altri %1").arg(allowed.size() - kShown);
+    return text;
 }
 
 // The value after '=': a quoted text with \" and \\ escapes, or a bare word;
@@ -123,9 +172,7 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
     for (const QChar c : value) {
         char byte = 0;
         if (c.unicode() < 0x20 || c.unicode() == 0x7F || (c.unicode() >= 0x80 && c.unicode() <= 0x9F))
-            return QStringLiteral("il testo contiene un carattere di controllo (codice %1), che il campo "
-                                  "non può contenere")
-                .arg(c.unicode());
+            return controlCharacter(c.unicode());
         if (!Windows1252::encodeChar(c, &byte))
             return QStringLiteral("il testo contiene il carattere \"%1\", che la centralina non può "
                                   "ricevere (non è nel set di caratteri a 8 bit del PC)")
@@ -133,10 +180,10 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
     }
     const int maxLength = field.maxLength > 0 ? field.maxLength : kComboMaxLength;
     if (value.size() > maxLength)
-        return QStringLiteral("il testo \"%1\" ha %2 caratteri, ma il campo ne contiene al massimo %3")
-            .arg(textExcerpt(value))
-            .arg(value.size())
-            .arg(maxLength);
+        return tooLong(value, maxLength);
+    if (!field.allowed.isEmpty() && !field.allowed.contains(value))
+        return QStringLiteral("il valore \"%1\" non è ammesso: i valori possibili sono %2")
+            .arg(textExcerpt(value), allowedList(field.allowed));
     if (field.numberMax >= 0) {
         bool digits = !value.isEmpty();
         for (const QChar c : value)
@@ -146,6 +193,19 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
                 .arg(textExcerpt(value))
                 .arg(field.numberMax);
     }
+    return {};
+}
+
+QString StationProfile::checkHeaderValue(const QString& value)
+{
+    for (const QChar c : value) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || turnsDirection(c.unicode()))
+            return controlCharacter(c.unicode());
+    }
+    if (value.size() > kMaxHeaderLength)
+        return tooLong(value, kMaxHeaderLength);
     return {};
 }
 
@@ -260,19 +320,19 @@ StationProfile::ReadResult StationProfile::fromText(const QByteArray& bytes, con
     const auto version = parseFormat(format->value);
     if (!version || version->first < 1)
         return refuse(where(format->line, kFormatKey)
-                      + QStringLiteral(": formato \"%1\" sconosciuto").arg(format->value));
+                      + QStringLiteral(": formato \"%1\" sconosciuto").arg(textExcerpt(format->value)));
     if (version->first > kFormatMajor)
         return refuse(where(format->line, kFormatKey)
                       + QStringLiteral(": il formato %1 è più recente di quello che questa console sa leggere "
                                        "(%2.%3); aggiornare la console")
-                            .arg(format->value)
+                            .arg(textExcerpt(format->value))
                             .arg(kFormatMajor)
                             .arg(kFormatMinor));
     const bool newerMinor = version->second > kFormatMinor;
     result.errors = syntax;
 
     auto unknown = [&](const Entry& e, const QString& what) {
-        const QString said = where(e.line, e.key) + QStringLiteral(" in [%1]: %2").arg(e.section, what);
+        const QString said = where(e.line, e.key) + QStringLiteral(" in [%1]: %2").arg(textExcerpt(e.section), what);
         if (newerMinor)
             result.skipped.append(said);
         else
@@ -285,7 +345,7 @@ StationProfile::ReadResult StationProfile::fromText(const QByteArray& bytes, con
         const QString id = e.section + QLatin1Char('/') + e.key;
         if (seen.contains(id)) {
             result.errors.append(where(e.line, e.key) + QStringLiteral(": chiave ripetuta nella sezione [%1]")
-                                                            .arg(e.section));
+                                                            .arg(textExcerpt(e.section)));
             continue;
         }
         seen.insert(id);
@@ -295,6 +355,15 @@ StationProfile::ReadResult StationProfile::fromText(const QByteArray& bytes, con
             continue;
         }
         if (e.section == kHeaderSection) {
+            const bool known = e.key == kFormatKey || e.key == kConsoleKey || e.key == kDateKey
+                               || e.key == kStationKey || e.key == kNoteKey;
+            if (known) {
+                if (const QString why = checkHeaderValue(e.value); !why.isEmpty()) {
+                    result.errors.append(where(e.line, e.key) + QStringLiteral(" (") + headerDescription(e.key)
+                                         + QStringLiteral("): ") + why);
+                    continue;
+                }
+            }
             if (e.key == kFormatKey)
                 result.header.format = e.value;
             else if (e.key == kConsoleKey)

@@ -23,13 +23,17 @@
 //
 // Reading checks the whole text before anything is handed out: a text that
 // is not a profile, of a newer format, or with any value no input can hold is
-// refused as a whole. Keys a newer minor format added are skipped and listed.
+// refused as a whole, and so is a header field with a control character or
+// longer than kMaxHeaderLength. Keys a newer minor format added are skipped
+// and listed. Every text a message quotes is cut to an excerpt.
 class StationProfile {
 public:
     static constexpr int kFormatMajor = 1;
     static constexpr int kFormatMinor = 0;
     // Anything larger is no profile.
     static constexpr qsizetype kMaxFileSize = 256 * 1024;
+    // The most characters of a header field ("stazione", "nota", ...).
+    static constexpr int kMaxHeaderLength = 200;
 
     struct Header {
         QString format;  // "1.0"; written as the current format
@@ -67,4 +71,8 @@ public:
 
     // Why `value` cannot go into `field`; empty when it can.
     static QString checkValue(const ProfileField& field, const QString& value);
+    // Why `value` cannot be a header field: a control character (or one that
+    // turns the writing direction), or more than kMaxHeaderLength characters;
+    // empty when it can.
+    static QString checkHeaderValue(const QString& value);
 };

@@ -161,5 +161,13 @@ void SerialConnection::deviceLost(const QString& description)
     if (boxOpen_)
         return;
     BoxGuard guard(boxOpen_);
+    lossShown_ = description;
     prompts_.warning(description);
+    lossShown_.clear();
+}
+
+void SerialConnection::deviceBack()
+{
+    if (!lossShown_.isEmpty())
+        prompts_.retractWarning(lossShown_);
 }

@@ -48,6 +48,9 @@ public:
     bool eventsHeld() const { return held_; }
     // The description of a device loss that happened while held, once.
     QString takeLossWhileHeld();
+    // The lost device is back and the port open again on it: the box that
+    // told of the loss, if still open, closes.
+    void deviceBack();
 
 signals:
     // The port opened or closed: the lamp must follow.
@@ -73,4 +76,6 @@ private:
     QByteArray heldBytes_;
     QList<int> heldEvents_;
     QString lossWhileHeld_;
+    // The text of the loss box while it is open.
+    QString lossShown_;
 };

@@ -11,6 +11,11 @@ void LoggingPrompts::warning(const QString& text)
     inner_.warning(text);
 }
 
+void LoggingPrompts::retractWarning(const QString& text)
+{
+    inner_.retractWarning(text);
+}
+
 void LoggingPrompts::message(const QString& text)
 {
     if (log_)

@@ -13,6 +13,7 @@ public:
     LoggingPrompts(Prompts& inner, SessionLog* log);
 
     void warning(const QString& text) override;
+    void retractWarning(const QString& text) override;
     void message(const QString& text) override;
     Answer okCancel(const QString& text, const QString& caption) override;
     void information(const QString& text, const QString& caption) override;

@@ -48,12 +48,12 @@ constexpr InputText kInputs[] = {
     {"soglia2",   "Soglia 2 velocità vento"},
     {"orario_0",  "Orario inizio invio allarmi"},
     {"orario_1",  "Orario fine invio allarmi"},
-    {"Combo6",    "Risoluzione webcam"},
+    {"Combo6",    "Risoluzione webcam", -1, false, true},
     {"Combo1",    "Compressione immagine"},
     {"Combo7",    "Frequenza aggiornamento immagine"},
-    {"Combo8",    "Tipo anemometro"},
-    {"Combo9",    "Funzione base centralina"},
-    {"Combo10",   "Posizione file php nel server web"},
+    {"Combo8",    "Tipo anemometro", -1, false, true},
+    {"Combo9",    "Funzione base centralina", -1, false, true},
+    {"Combo10",   "Posizione file php nel server web", -1, false, true},
     {"Text6",     "Valore QNH-QFE"},
 };
 // clang-format on
@@ -114,6 +114,10 @@ ProfileSchema makeSchema()
                 field.kind = ProfileField::Kind::Text;
                 if (row.kind == ControlKind::Text)
                     field.maxLength = row.maxLength > 0 ? row.maxLength : kLineEditMaxLength;
+                // A list whose command takes nothing else: its entries are
+                // the only values, as the console's combo holds them.
+                if (row.kind == ControlKind::Combo && known && known->listOnly)
+                    field.allowed = comboLists(panel.name).value(field.key);
                 if (!known)
                     field.description = field.key;
             }

@@ -28,6 +28,9 @@ struct InputText {
     const char* description;
     int numberMax = -1;
     bool secret = false;
+    // A combo whose command knows only the entries of its list: another text
+    // builds nothing (Combo6) or sends the last choice again (Combo8 to 10).
+    bool listOnly = false;
 };
 // The text of input `key`; null when its own caption says it.
 const InputText* inputText(const QString& key);

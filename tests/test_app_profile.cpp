@@ -20,6 +20,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString& fileName)
@@ -53,6 +60,8 @@ QString otherValue(const ProfilePanel& panel, const ProfileField& field, const Q
                 last = &f;
         return last->key == field.key ? QStringLiteral("1") : QStringLiteral("0");
     }
+    if (!field.allowed.isEmpty())
+        return field.allowed.last() == now ? field.allowed.first() : field.allowed.last();
     if (field.numberMax >= 0)
         return QString::number((n * 37 + 11) % (field.numberMax + 1));
     QString text = QStringLiteral("è\"\\ v%1 ").arg(n) + field.key;
@@ -208,8 +217,11 @@ TEST_P(RefusedFiles, OneMessageAndNoInputChanged)
     EXPECT_TRUE(text.contains(QStringLiteral("\"") + asker.fileName + QStringLiteral("\""))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("nessun campo è cambiato"))) << text.toStdString();
+    // A box of readable size, whatever the file holds.
+    EXPECT_LT(text.size(), 3000);
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(actions->changedPanels().isEmpty());
+    EXPECT_TRUE(sink.sent.empty());
 }
 
 // Each broken file also carries good values before the fault: none of them may land.
@@ -241,7 +253,25 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"unknownKeySameFormat", kGoodStart + "Combo99 = \"x\"\n",
                     "riga 6, chiave \"Combo99\" in [impostazioni]: nessun campo del pannello ha questo nome"},
         RefusedFile{"repeatedKey", kGoodStart + "Text9 = \"111\"\n", "riga 6, chiave \"Text9\": chiave ripetuta"},
-        RefusedFile{"openQuote", kGoodStart + "Text9 = \"12\n", "riga 6, chiave \"Text9\": testo tra virgolette"}),
+        RefusedFile{"openQuote", kGoodStart + "Text9 = \"12\n", "riga 6, chiave \"Text9\": testo tra virgolette"},
+        RefusedFile{"webcamResolutionOutsideItsList", kGoodStart + "[webcam]\nCombo6 = \"800x600\"\n",
+                    "riga 7, chiave \"Combo6\" (Risoluzione webcam): il valore \"800x600\" non è ammesso: i valori "
+                    "possibili sono \"OFF\", \"640x480\", \"1280x960\""},
+        RefusedFile{"anemometerOutsideItsList", kGoodStart + "[setting]\nCombo8 = \"Vaisala\"\n",
+                    "riga 7, chiave \"Combo8\" (Tipo anemometro): il valore \"Vaisala\" non è ammesso: i valori "
+                    "possibili sono \"Peet Bross\", \"La Crosse\", \"Davis\", \"Seriale\""},
+        RefusedFile{"phpLocationInOtherCase", kGoodStart + "[setting]\nCombo10 = \"file php in root\"\n",
+                    "chiave \"Combo10\" (Posizione file php nel server web): il valore \"file php in root\" non è "
+                    "ammesso"},
+        RefusedFile{"stationWithTerminalControls",
+                    "[profilo]\nformato = 1.0\nstazione = \"Vetta\x1b[31m\x07\x08\x7f\"\n[impostazioni]\nText9 = \"987\"\n",
+                    "riga 3, chiave \"stazione\" (nome della stazione): il testo contiene un carattere di controllo "
+                    "(codice 27)"},
+        RefusedFile{"stationOf250000Characters",
+                    "[profilo]\nformato = 1.0\nstazione = \"" + QByteArray(250000, 'S') + "\"\n[impostazioni]\nCheck5 = 1\n",
+                    "(250000 caratteri)\" ha 250000 caratteri, ma il campo ne contiene al massimo 200"},
+        RefusedFile{"noteTooLong", kGoodStart + "[profilo]\n" + "nota = \"" + QByteArray(201, 'n') + "\"\n",
+                    "chiave \"nota\" (nota): il testo"}),
     [](const ::testing::TestParamInfo<RefusedFile>& p) { return std::string(p.param.name); });
 
 TEST_F(ProfileFixture, NewerMinorFormatSkipsUnknownKeysAndSaysWhichInTheSameMessage)
@@ -392,4 +422,118 @@ TEST(ProfileStationDialogTest, EnterConfirmsAndEscapeCloses)
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&other, &escape);
     EXPECT_EQ(other.result(), QDialog::Rejected);
+}
+
+TEST_F(ProfileFixture, FreeTextInACombosOwnTextIsStillLoaded)
+{
+    // Their commands read the text itself: what the operator may type, a file may hold.
+    writeFile(asker.fileName, "[profilo]\nformato = 1.0\n[webcam]\nCombo7 = \"ogni 12 connessioni\"\n"
+                              "[pagina_web]\nCombo5 = \"07 minuti\"\n");
+    ASSERT_TRUE(actions->load()) << prompts.boxes.last().text.toStdString();
+    EXPECT_EQ(PanelInputs::valueOf(input("webcam", "Combo7")), QStringLiteral("ogni 12 connessioni"));
+    EXPECT_EQ(PanelInputs::valueOf(input("pagina_web", "Combo5")), QStringLiteral("07 minuti"));
+}
+
+TEST_F(ProfileFixture, ListsOfTheCombosWhoseCommandsKnowOnlyTheirEntries)
+{
+    QMap<QString, QStringList> lists;
+    for (const ProfilePanel& panel : actions->inputs().schema())
+        for (const ProfileField& field : panel.fields)
+            if (!field.allowed.isEmpty())
+                lists.insert(field.key, field.allowed);
+    EXPECT_EQ(lists.keys(), (QStringList{"Combo10", "Combo6", "Combo8", "Combo9"}));
+    EXPECT_EQ(lists.value("Combo6"), (QStringList{"OFF", "640x480", "1280x960"}));
+}
+
+TEST_F(ProfileFixture, APipeIsRefusedWithoutWaitingAndNamed)
+{
+    asker.fileName = dir.filePath(QStringLiteral("pipe.zarno"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(asker.fileName).constData(), 0600), 0);
+    // Should the load wait on the pipe, a writer frees it after a while.
+    std::atomic<bool> done = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 50 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (done)
+            return;
+        const int fd = ::open(QFile::encodeName(asker.fileName).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+        ADD_FAILURE() << "the load waited on the pipe";
+    });
+    const QMap<QString, QString> before = snapshot();
+    EXPECT_FALSE(actions->load());
+    done = true;
+    watchdog.join();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes.first().kind, QStringLiteral("warning"));
+    EXPECT_EQ(prompts.boxes.first().text,
+              QStringLiteral("Il profilo \"%1\" non è stato caricato; nessun campo è cambiato.\nnon è un file di testo "
+                             "ma una pipe con nome (FIFO): un profilo si carica solo da un file normale")
+                  .arg(asker.fileName));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ProfileFixture, ALargeFileIsRefusedWithItsSize)
+{
+    QFile file(asker.fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(889 * 1024));
+    file.close();
+    EXPECT_FALSE(actions->load());
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes.first().text.endsWith(QStringLiteral("troppo grande per essere un profilo (910336 byte)")))
+        << prompts.boxes.first().text.toStdString();
+}
+
+TEST_F(ProfileFixture, SavedProfileIsForItsOwnerOnlyWithUmask022)
+{
+    const mode_t before = ::umask(022);
+    const bool saved = actions->save();
+    ::umask(before);
+    ASSERT_TRUE(saved) << prompts.boxes.last().text.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(asker.fileName).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProfileFixture, LoadedBoxQuotesALongStationNameInPart)
+{
+    const QByteArray station(StationProfile::kMaxHeaderLength, 'S');
+    writeFile(asker.fileName, "[profilo]\nformato = 1.0\nstazione = \"" + station + "\"\n");
+    ASSERT_TRUE(actions->load());
+    const QString text = prompts.boxes.last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Profilo \"") + QString(40, QLatin1Char('S'))
+                                + QStringLiteral("… (200 caratteri)\" caricato")))
+        << text.toStdString();
+}
+
+// The names offered for the profile and its PDF summary, from any station name.
+TEST_F(ProfileFixture, OfferedFileNamesAreSafeWhateverTheStationIsCalled)
+{
+    const struct {
+        QString station;
+        QString base; // the name offered, less its ending
+    } cases[] = {
+        {QStringLiteral("Rifugio Monte Alto"), QStringLiteral("Rifugio Monte Alto")},
+        {QStringLiteral("../../etc/passwd"), QStringLiteral("_.._etc_passwd")},
+        {QStringLiteral("a\\b:c*d?e\"f<g>h|i"), QStringLiteral("a_b_c_d_e_f_g_h_i")},
+        {QStringLiteral("Vetta\x1b[2J\a\b\x7f"), QStringLiteral("Vetta_[2J___")},
+        {QStringLiteral("fdp.\u202Eexe"), QStringLiteral("fdp._exe")},
+        {QStringLiteral(".nascosto"), QStringLiteral("nascosto")},
+        {QStringLiteral("   "), QStringLiteral("stazione")},
+        {QString(250000, QLatin1Char('S')), QString(60, QLatin1Char('S'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.station.left(40).toStdString());
+        asker.station = c.station;
+        asker.note.clear();
+        asker.fileName.clear(); // the file dialog cancelled: only the offer counts
+        asker.pdfName.clear();
+        EXPECT_FALSE(actions->save());
+        EXPECT_FALSE(actions->exportPdf());
+        EXPECT_EQ(asker.saveSuggested, c.base + QStringLiteral(".zarno"));
+        EXPECT_EQ(asker.pdfSuggested, c.base + QStringLiteral(".pdf"));
+    }
+    EXPECT_TRUE(prompts.boxes.isEmpty());
 }

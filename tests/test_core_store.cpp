@@ -20,14 +20,14 @@ TEST(PortSettingsSave, WritesTheFourKeysAsTheComponentReportsThem)
     ASSERT_TRUE(comm.setCommPort(4));
     ASSERT_TRUE(comm.setHandshaking(2));
 
-    SavePortSettings(comm, true);
+    EXPECT_EQ(SavePortSettings(comm, true), QString());
     EXPECT_EQ(stored("Settings"), QStringLiteral("57600,n,8,1"));
     EXPECT_EQ(stored("CommPort"), QStringLiteral("4"));
     EXPECT_EQ(stored("Handshaking"), QStringLiteral("2"));
     EXPECT_EQ(stored("Echo"), QStringLiteral("True"));
     EXPECT_EQ(stored("Unrelated"), QStringLiteral("kept"));
 
-    SavePortSettings(comm, false);
+    EXPECT_EQ(SavePortSettings(comm, false), QString());
     EXPECT_EQ(stored("Echo"), QStringLiteral("False"));
 
     // The per-user file of organization "Zarno", application title as name.

@@ -13,8 +13,10 @@
 #include "serial/MSComm1.h"
 #include "core/PortSettingsStore.h"
 #include "devices/ReplugWatcher.h"
+#include "widgets/QtPrompts.h"
 #include "widgets/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "support/StoreEntries.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -309,4 +313,88 @@ TEST(DevicesWindow, LampTellsOfTheWaitAndTurnsGreenWhenTheAdapterIsBack)
     EXPECT_EQ(lamp->toolTip(), QStringLiteral("Toggles Port"));
     EXPECT_EQ(prompts.boxes.size(), 1) << "no further box";
     EXPECT_TRUE(second.readFor(200).isEmpty()) << "nothing sent";
+}
+
+// The box that told of the loss is still open when the adapter comes back:
+// it closes once the port is open again, with the session log on or off.
+TEST(DevicesWindow, BoxOfTheLossClosesWhenThePortReopensOnTheAdapterBack)
+{
+    for (const bool logged : {false, true}) {
+        SCOPED_TRACE(logged ? "session log on" : "session log off");
+        {
+            const auto store = PortSettingsStore::open();
+            store->clear();
+        }
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString link = folder.filePath(QStringLiteral("usb-Zarno_Adapter_S9-if00-port0"));
+        auto first = std::make_unique<PtyPair>();
+        ASSERT_TRUE(first->isValid());
+        ASSERT_TRUE(QFile::link(first->slavePath(), link));
+        store_entries::mapCom1(link, /*clearStoreFirst=*/false);
+
+        ScriptedPrompts prompts;
+        // As a real box: open until closed, here at most 8 s.
+        prompts.holdWarningsMs = 8000;
+        SessionLogOptions log;
+        log.enabled = logged;
+        log.folder = folder.filePath(QStringLiteral("registro"));
+        Console console(prompts, log);
+        frmTerminal window(console);
+        window.TogglePort();
+        ASSERT_TRUE(window.connectedLampShown()) << prompts.boxes.value(0).text.toStdString();
+
+        // While the box is on screen the adapter comes back under its name.
+        std::unique_ptr<PtyPair> second;
+        std::optional<bool> openWhenClosed;
+        prompts.onWarningShown = [&](const QString&) {
+            QFile::remove(link);
+            second = std::make_unique<PtyPair>();
+            QFile::link(second->slavePath(), link);
+        };
+        QObject::connect(&console.replugWatcher(), &ReplugWatcher::reopened, &window,
+                         [&] { openWhenClosed = console.comm().PortOpen(); });
+        first->closeMaster();
+        ASSERT_TRUE(waitUntil([&] { return !prompts.boxes.isEmpty() && openWhenClosed.has_value(); }, 10000));
+        waitUntil([] { return false; }, 200);
+
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
+        EXPECT_TRUE(prompts.boxes[0].retracted) << "the box stayed open";
+        EXPECT_TRUE(*openWhenClosed);
+        EXPECT_TRUE(window.connectedLampShown());
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->readFor(200).isEmpty()) << "nothing sent";
+    }
+}
+
+// The window's own boxes: the warning showing the text closes, no other.
+TEST(DevicesWindow, RealWarningBoxClosesWhenRetractedByItsText)
+{
+    QWidget window;
+    QtPrompts prompts(&window);
+    const QString lost = QStringLiteral("Il dispositivo della porta Com1 è stato scollegato.");
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        prompts.retractWarning(QStringLiteral("Un altro avviso"));
+        QTimer::singleShot(50, [&] {
+            seen << (QApplication::activeModalWidget() ? QStringLiteral("aperto") : QStringLiteral("chiuso"));
+            prompts.retractWarning(lost);
+        });
+    });
+    // A box left open is closed after a while, and counts as a failure.
+    QTimer safety;
+    safety.setSingleShot(true);
+    QObject::connect(&safety, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "the box stayed open";
+            box->close();
+        }
+    });
+    safety.start(5000);
+    prompts.warning(lost);
+    EXPECT_TRUE(safety.isActive());
+    EXPECT_EQ(seen, QStringList{QStringLiteral("aperto")});
+    // Once closed, retracting it again does nothing.
+    prompts.retractWarning(lost);
 }

@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -452,6 +458,71 @@ TEST_F(DialogTest, OkAppliesEveryChoiceToTheClosedPortAndStoresIt)
     EXPECT_FALSE(comm.PortOpen());
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(stored(), (QStringList{"9600,e,7,1.5", "2", "3", "True"}));
+}
+
+// A store that cannot be written: OK still applies and closes, then one box
+// says the settings are in force but were not kept, naming the file and why.
+TEST_F(DialogTest, OkWithAStoreThatCannotBeWrittenClosesThenSaysTheSettingsWereNotKept)
+{
+    const QString file = PortSettingsStore::fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+        QString reason;
+    };
+    QList<Case> cases = {
+        {"a folder where the file goes",
+         [&] {
+             QFile::remove(file);
+             QDir().mkpath(file);
+         },
+         [&] { QDir(file).removeRecursively(); }, QStringLiteral("al posto del file c'è una cartella")},
+        {"a file where the folder goes",
+         [&] {
+             QDir(folder).removeRecursively();
+             QFile blocker(folder);
+             blocker.open(QIODevice::WriteOnly);
+         },
+         [&] {
+             QFile::remove(folder);
+             QDir().mkpath(folder);
+         },
+         QStringLiteral("la cartella %1 non è scrivibile").arg(folder)},
+    };
+    // The owner's rights hold for anyone but the superuser.
+    if (::geteuid() != 0)
+        cases.append({"a read-only file", [&] { QFile::setPermissions(file, QFileDevice::ReadOwner); },
+                      [&] { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+                      QStringLiteral("il file è di sola lettura")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.boxes.clear();
+        c.spoil();
+        openDialog();
+        choose("cboSpeed", QStringLiteral("9600"));
+        click("cmdOK");
+
+        EXPECT_TRUE(accepted());
+        EXPECT_EQ(comm.Settings(), QStringLiteral("9600,n,8,1"));
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
+        EXPECT_EQ(prompts.boxes[0].text,
+                  QStringLiteral("Le impostazioni della porta valgono da ora, ma non è stato possibile conservarle per "
+                                 "le prossime aperture della console: il file \"%1\" non si può scrivere (%2).")
+                      .arg(file, c.reason));
+        c.mend();
+        ASSERT_TRUE(comm.setSettings(QStringLiteral("57600,n,8,1")));
+    }
+
+    // Writable again: kept, and nothing said.
+    prompts.boxes.clear();
+    openDialog();
+    click("cmdOK");
+    EXPECT_TRUE(accepted());
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+    EXPECT_EQ(stored(), (QStringList{"57600,n,8,1", "1", "0", "False"}));
 }
 
 TEST_F(DialogTest, EnterPressesOk)

@@ -19,7 +19,18 @@ QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, con
 
 void QtPrompts::warning(const QString& text)
 {
-    showBox(parent_, QMessageBox::Warning, applicationTitle(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, applicationTitle(), text, QMessageBox::Ok, parent_);
+    box.setDefaultButton(QMessageBox::Ok);
+    warnings_.append(&box);
+    box.exec();
+    warnings_.removeAll(&box);
+}
+
+void QtPrompts::retractWarning(const QString& text)
+{
+    for (const QPointer<QMessageBox>& box : std::as_const(warnings_))
+        if (box && box->text() == text)
+            box->done(QMessageBox::Ok);
 }
 
 void QtPrompts::message(const QString& text)

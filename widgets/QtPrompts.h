@@ -2,6 +2,10 @@
 
 #include "core/Prompts.h"
 
+#include <QList>
+#include <QPointer>
+
+class QMessageBox;
 class QWidget;
 
 // Prompts shown with QMessageBox, owned by the window they belong to.
@@ -12,6 +16,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void warning(const QString& text) override;
+    void retractWarning(const QString& text) override;
     void message(const QString& text) override;
     Answer okCancel(const QString& text, const QString& caption) override;
     void information(const QString& text, const QString& caption) override;
@@ -20,4 +25,6 @@ public:
 
 private:
     QWidget* parent_;
+    // The warning boxes open now, the latest last.
+    QList<QPointer<QMessageBox>> warnings_;
 };

@@ -68,6 +68,12 @@ const ProfileSchema& PanelInputs::schema()
                 field.kind = ProfileField::Kind::Text;
                 if (const auto* edit = qobject_cast<const QLineEdit*>(w))
                     field.maxLength = edit->maxLength();
+                // A list the operator cannot type into, or whose command
+                // takes nothing else: its entries are the only values.
+                const auto* combo = qobject_cast<const QComboBox*>(w);
+                if (combo && (!combo->isEditable() || (known && known->listOnly)))
+                    for (int i = 0; i < combo->count(); ++i)
+                        field.allowed.append(combo->itemText(i));
                 if (!known)
                     field.description = field.key;
             }

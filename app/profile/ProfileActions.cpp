@@ -5,6 +5,8 @@
 #include "dialogs/ProfileSummary.h"
 #include "dialogs/QtProfileAsker.h"
 #include "core/Prompts.h"
+#include "core/TextExcerpt.h"
+#include "profile/ProfileFile.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -15,8 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QRegularExpression>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -27,6 +27,35 @@ const QString kChangedProperty = QStringLiteral("profileChanged");
 QString quotedName(const QString& fileName)
 {
     return QStringLiteral("\"") + QDir::toNativeSeparators(fileName) + QStringLiteral("\"");
+}
+
+// The file name offered for a station's profile or summary: the station's
+// name without folder separators, control characters or the characters other
+// systems refuse in names, not hidden, not too long; "stazione" without one.
+QString fileNameFor(const QString& station, const QString& suffix)
+{
+    constexpr qsizetype kMaxBase = 60;
+    const QString refused = QStringLiteral("\\/:*?\"<>|");
+    QString base;
+    for (const QChar c : station) {
+        const QChar::Category category = c.category();
+        const bool control = category == QChar::Other_Control || category == QChar::Other_Format
+                             || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
+        base += control || refused.contains(c) ? QLatin1Char('_') : c;
+    }
+    base = base.trimmed();
+    while (base.startsWith(QLatin1Char('.')))
+        base.remove(0, 1);
+    if (base.size() > kMaxBase) {
+        qsizetype cut = kMaxBase;
+        if (base.at(cut - 1).isHighSurrogate())
+            --cut;
+        base.truncate(cut);
+    }
+    base = base.trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("stazione");
+    return base + suffix;
 }
 
 // A small dot in the top-right corner of `owner`, telling that the profile
@@ -147,18 +176,17 @@ QString ProfileActions::saveTo(const QString& fileName, const QString& station, 
                              + v.key + QStringLiteral("): ") + why);
         }
     }
+    const std::pair<QString, QString> header[] = {{QStringLiteral("Stazione"), station},
+                                                  {QStringLiteral("Nota"), note}};
+    for (const auto& [name, text] : header)
+        if (const QString why = StationProfile::checkHeaderValue(text); !why.isEmpty())
+            wrong.append(name + QStringLiteral(": ") + why);
     if (!wrong.isEmpty())
         return QStringLiteral("alcuni campi hanno valori che un profilo non può contenere; correggerli e "
                               "salvare di nuovo.\n")
                + wrong.join(QLatin1Char('\n'));
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    file.write(profile.toText(inputs_.schema()));
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return ProfileFile::write(fileName, profile.toText(inputs_.schema()));
 }
 
 bool ProfileActions::save()
@@ -167,11 +195,9 @@ bool ProfileActions::save()
     QString note = note_;
     if (!asker_->stationAndNote(station, note))
         return false;
-    QString suggested = station.trimmed().isEmpty() ? QStringLiteral("stazione") : station.trimmed();
-    suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral("_"));
+    const QString suggested = fileNameFor(station, QStringLiteral(".zarno"));
     const QString fileName = asker_->saveFileName(
-        lastFile_.isEmpty() ? suggested + QStringLiteral(".zarno")
-                            : QFileInfo(lastFile_).absoluteDir().filePath(suggested + QStringLiteral(".zarno")));
+        lastFile_.isEmpty() ? suggested : QFileInfo(lastFile_).absoluteDir().filePath(suggested));
     if (fileName.isEmpty())
         return false;
     const QString why = saveTo(fileName, station, note);
@@ -193,17 +219,7 @@ bool ProfileActions::loadFrom(const QString& fileName, QString* message)
 {
     const QString head = QStringLiteral("Il profilo %1 non è stato caricato; nessun campo è cambiato.\n")
                              .arg(quotedName(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *message = head + QStringLiteral("Impossibile leggere il file: ") + file.errorString();
-        return false;
-    }
-    const QByteArray bytes = file.read(StationProfile::kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        *message = head + QStringLiteral("Impossibile leggere il file: ") + file.errorString();
-        return false;
-    }
-    const StationProfile::ReadResult read = StationProfile::fromText(bytes, inputs_.schema());
+    const StationProfile::ReadResult read = ProfileFile::load(fileName, inputs_.schema());
     QString skipped;
     if (!read.skipped.isEmpty())
         skipped = QStringLiteral("\nVoci lasciate da parte:\n") + read.skipped.join(QLatin1Char('\n'));
@@ -226,7 +242,7 @@ bool ProfileActions::loadFrom(const QString& fileName, QString* message)
     for (const QString& panel : changed)
         titles.append(titleOf(panel));
     QString text = QStringLiteral("Profilo \"%1\" caricato da %2.\n")
-                       .arg(read.header.station, quotedName(fileName));
+                       .arg(textExcerpt(read.header.station), quotedName(fileName));
     text += changed.isEmpty() ? QStringLiteral("Nessun campo è cambiato.")
                               : QStringLiteral("Campi cambiati nei pannelli: %1 (segnati con un punto).")
                                     .arg(titles.join(QStringLiteral(", ")));
@@ -279,8 +295,7 @@ bool ProfileActions::exportPdf()
     QString note = note_;
     if (!asker_->stationAndNote(station, note))
         return false;
-    const QString base = station.trimmed().isEmpty() ? QStringLiteral("stazione") : station.trimmed();
-    const QString fileName = asker_->pdfFileName(base + QStringLiteral(".pdf"));
+    const QString fileName = asker_->pdfFileName(fileNameFor(station, QStringLiteral(".pdf")));
     if (fileName.isEmpty())
         return false;
     const QString why = ProfileSummary::writePdf(fileName, current(station, note), inputs_.schema());

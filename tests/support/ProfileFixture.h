@@ -48,9 +48,17 @@ private:
 
 class ScriptedAsker : public ProfileAsker {
 public:
-    QString saveFileName(const QString&) override { return fileName; }
+    QString saveFileName(const QString& suggested) override
+    {
+        saveSuggested = suggested;
+        return fileName;
+    }
     QString openFileName() override { return fileName; }
-    QString pdfFileName(const QString&) override { return pdfName; }
+    QString pdfFileName(const QString& suggested) override
+    {
+        pdfSuggested = suggested;
+        return pdfName;
+    }
     bool stationAndNote(QString& s, QString& n) override
     {
         s = station;
@@ -79,6 +87,9 @@ public:
     // Which rows to tick; all when unset.
     std::function<bool(const ProfileSendRow&)> tick;
     QList<ProfileSendRow> rows;
+    // The file names the console offered.
+    QString saveSuggested;
+    QString pdfSuggested;
 };
 
 class ProfileFixture : public ::testing::Test {

@@ -41,9 +41,10 @@ inline QString stored(const char* key)
 }
 
 // What the port settings dialog saves: the values in force on the component.
-inline void SavePortSettings(const MSComm1& comm, bool echo)
+// Returns why the store could not keep them, or empty.
+inline QString SavePortSettings(const MSComm1& comm, bool echo)
 {
-    PortSettingsStore::save({comm.Settings(), comm.CommPort(), comm.Handshaking(), echo});
+    return PortSettingsStore::save({comm.Settings(), comm.CommPort(), comm.Handshaking(), echo});
 }
 
 } // namespace store_entries
