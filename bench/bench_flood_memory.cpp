@@ -114,27 +114,27 @@ int main(int argc, char** argv)
 
     bench::chooseDisplay();
     bench::privateSettingsFolder();
-    bench::Pty pty;
+    PtyPair pty;
     pty.setBlocking(false);
-    bench::mapCom1(pty.devicePath());
+    store_entries::mapCom1(pty.slavePath(), /*clearStoreFirst=*/false);
     QTemporaryDir logDir(QDir::tempPath() + "/zarno-bench-flood-XXXXXX");
     const QString folder = logDir.path() + "/registri";
 
     QApplication app(argc, argv);
     prepareApplication(app);
-    bench::BenchPrompts prompts;
+    ScriptedPrompts prompts;
     Console console(prompts, SessionLogOptions{true, folder});
     frmTerminal window(console);
     window.show();
     bench::settle(500);
     window.TogglePort();
     if (!console.comm().PortOpen() || !console.sessionLog() || !console.sessionLog()->writing()) {
-        std::fprintf(stderr, "the console did not open %s or start its log\n", qPrintable(pty.devicePath()));
+        std::fprintf(stderr, "the console did not open %s or start its log\n", qPrintable(pty.slavePath()));
         return 1;
     }
     bench::settle(500);
     std::printf("bench_flood_memory: platform %s, device %s, %d s per flood, load average %s\n",
-                qPrintable(QGuiApplication::platformName()), qPrintable(pty.devicePath()), seconds,
+                qPrintable(QGuiApplication::platformName()), qPrintable(pty.slavePath()), seconds,
                 bench::loadAverage().c_str());
     std::printf("  %-24s %9s %9s %9s %9s %10s %10s  %s\n", "flood (log on)", "RSS MiB", "RSS MiB", "RSS MiB",
                 "flooded", "logged", "log/input", "goals");
@@ -143,7 +143,7 @@ int main(int argc, char** argv)
         const double before = rssMiB();
         const qint64 logBefore = console.sessionLog()->loggedBytes();
         double peak = before;
-        const qint64 in = flood(pty.master(), f.chunk, seconds, &peak);
+        const qint64 in = flood(pty.masterFd(), f.chunk, seconds, &peak);
         QElapsedTimer after;
         after.start();
         while (after.elapsed() < kAfterMs) {
@@ -179,10 +179,10 @@ int main(int argc, char** argv)
             Console& c = logged ? console : plainConsole;
             w.TogglePort();
             if (!c.comm().PortOpen()) {
-                std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.devicePath()));
+                std::fprintf(stderr, "the console did not open %s\n", qPrintable(pty.slavePath()));
                 return 1;
             }
-            taken[logged] += flood(pty.master(), crs, seconds, nullptr);
+            taken[logged] += flood(pty.masterFd(), crs, seconds, nullptr);
             bench::settle(300);
             w.TogglePort();
         }

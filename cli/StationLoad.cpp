@@ -1,25 +1,16 @@
 #include "cli/StationLoad.h"
 
+#include "profile/ProfileFile.h"
 #include "profile/StationProfile.h"
 #include "stations/StationInputs.h"
 
-#include <QFile>
 
 StationLoad StationLoad::fromFile(const QString& fileName)
 {
     StationLoad load;
     const QString head = QStringLiteral("Il profilo \"%1\" non è stato caricato: ").arg(fileName);
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        load.errors.append(head + QStringLiteral("impossibile leggere il file: ") + file.errorString());
-        return load;
-    }
-    const QByteArray bytes = file.read(StationProfile::kMaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        load.errors.append(head + QStringLiteral("impossibile leggere il file: ") + file.errorString());
-        return load;
-    }
-    const StationProfile::ReadResult read = StationProfile::fromText(bytes, stations::StationInputs::schema());
+    // Read as the console reads it: only a regular file, of a sane size.
+    const StationProfile::ReadResult read = ProfileFile::load(fileName, stations::StationInputs::schema());
     load.skipped = read.skipped;
     if (!read.ok) {
         for (const QString& error : read.errors)
