@@ -146,6 +146,37 @@ xdotool mousemove --window "$transcript" 20 20
 key Escape
 xdotool windowunmap "$transcript" 2>/dev/null || true
 
+# The remote by SMS: a station put in the book, then the send window with
+# the SMS box's text of the last press and a PIN typed in.
+over_main
+key alt+m
+screen_shot menu-sms
+key Return
+stations=$(window_named '^Stazioni$')
+xdotool mousemove --window "$stations" 40 40
+key alt+n
+xdotool type --delay 20 "Monte Alto"
+key alt+u
+xdotool type --delay 20 "+393471234567"
+key alt+o
+xdotool type --delay 20 "anemometro sul traliccio"
+key alt+a
+shot "$stations" sms-stazioni
+key Escape
+xdotool windowunmap "$stations" 2>/dev/null || true
+over_main
+key alt+m
+key Down
+key Return
+send=$(window_named '^Invia comando per SMS$')
+xdotool mousemove --window "$send" 40 40
+key alt+p
+xdotool type --delay 20 "123"
+sleep 0.5
+shot "$send" sms-invia
+key Escape
+xdotool windowunmap "$send" 2>/dev/null || true
+
 # The service panel, behind the warning of the "Settaggio" menu.
 over_main
 key alt+s
