@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dialogs/ProfileAsker.h"
+#include "stations/ProfilePlan.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,9 +18,10 @@ class QTreeWidgetItem;
 class ProfileSendDialog : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMinPauseMs = 200;
-    static constexpr int kMaxPauseMs = 10000;
-    static constexpr int kDefaultPauseMs = 1000;
+    // The pause between commands: the limits every profile send keeps.
+    static constexpr int kMinPauseMs = stations::kMinPauseMs;
+    static constexpr int kMaxPauseMs = stations::kMaxPauseMs;
+    static constexpr int kDefaultPauseMs = stations::kDefaultPauseMs;
 
     ProfileSendDialog(const QList<ProfileSendRow>& rows, const QString& note, QWidget* parent = nullptr);
 
