@@ -14,15 +14,28 @@ export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 # A profile as the console writes it: the start values with a changed PIN.
 printf '[profilo]\nformato = 1.0\nconsole = 6.4\nstazione = "Banco"\n[impostazioni]\nText9 = "321"\n' >"$work/p.zarno"
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
-startup() { # milliseconds of one run, by the shell's clock
-    local t0 t1
-    t0=$(date +%s%N); "$@" >/dev/null; t1=$(date +%s%N)
-    echo $(( (t1 - t0) / 1000 ))
-}
-for what in "--version" "show $work/p.zarno"; do
-    for _ in $(seq "$rounds"); do startup $cli $what; done | median | awk -v w="$what" '{printf "start-up %-8s median %.1f ms\n", w, $1/1000}'
-done
+# Start-up: from just before the spawn to the exit, the program's output
+# thrown away, median of the rounds; a Qt Core program that does nothing
+# beside it for the floor (the dynamic loader mapping Qt Core and ICU).
+floor=$work/qt-core-floor
+printf '#include <QCoreApplication>\nint main() { return 0; }\n' >"$work/floor.cpp"
+g++ -O2 -fPIC "$work/floor.cpp" -o "$floor" $(pkg-config --cflags --libs Qt6Core) 2>/dev/null || floor=""
+python3 - "$rounds" "$cli --version" "$cli show $work/p.zarno" ${floor:+"$floor"} <<'PY'
+import os, shlex, statistics, sys, time
+rounds = int(sys.argv[1])
+null = os.open(os.devnull, os.O_WRONLY)
+acts = [(os.POSIX_SPAWN_DUP2, null, 1), (os.POSIX_SPAWN_DUP2, null, 2)]
+for command in sys.argv[2:]:
+    argv = shlex.split(command)
+    times = []
+    for _ in range(rounds):
+        t0 = time.perf_counter()
+        pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=acts)
+        os.waitpid(pid, 0)
+        times.append((time.perf_counter() - t0) * 1e3)
+    label = " ".join(os.path.basename(w) for w in argv)
+    print(f"start-up {label:<40} median {statistics.median(times):.1f} ms (min {min(times):.1f})")
+PY
 
 # Per command: the send's time less its pauses, over the commands.
 "$sim" --log "$work/sim.log" >"$work/sim.out" &

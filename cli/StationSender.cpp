@@ -9,11 +9,13 @@
 #include "stations/StationCommand.h"
 #include "stations/StationInputs.h"
 
-#include <QDeadlineTimer>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <type_traits>
 
@@ -21,16 +23,31 @@ namespace {
 
 const QString kClockSetting = QStringLiteral("Command25_1");
 
-// Runs the event loop for up to `ms`, ending early when `done` says so.
+// Runs the event loop for up to `ms`, ending early when `done` says so. The
+// loop's timers wake on whole milliseconds and can be up to one late, which
+// over a batch of commands would add to every pause: the loop runs until
+// the last two milliseconds, which are slept to the end exactly (anything
+// that arrives meanwhile waits in the port's buffer for the next command).
 void waitFor(int ms, const std::function<bool()>& done)
 {
-    const QDeadlineTimer deadline(ms, Qt::PreciseTimer);
-    while (!deadline.hasExpired() && !(done && done())) {
+    using namespace std::chrono;
+    const steady_clock::time_point end = steady_clock::now() + milliseconds(ms);
+    constexpr milliseconds kSlept(2);
+    for (;;) {
+        if (done && done())
+            return;
+        const steady_clock::duration left = end - steady_clock::now();
+        if (left <= kSlept)
+            break;
         QEventLoop loop;
-        QTimer::singleShot(int(std::min<qint64>(deadline.remainingTime(), 20)), Qt::PreciseTimer, &loop,
-                           &QEventLoop::quit);
+        QTimer::singleShot(std::min(duration_cast<milliseconds>(left - kSlept), milliseconds(20)), Qt::PreciseTimer,
+                           &loop, &QEventLoop::quit);
         loop.exec();
     }
+    QCoreApplication::processEvents();
+    if (done && done())
+        return;
+    std::this_thread::sleep_until(end);
 }
 
 // The controller's replies: received text cut into lines.
