@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/FontListPreload.h"
+#include "app/SessionBusPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "app/Console.h"
@@ -15,6 +16,8 @@
 // The font list is read on a second thread from within the application's
 // constructor, as soon as the display is connected.
 Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+// The session bus, for the accessibility bridge, likewise.
+Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
 
 int main(int argc, char** argv)
 {
@@ -31,6 +34,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Joins the thread reading the font list before the application goes.
     const FontListPreload fontList;
+    const SessionBusPreload sessionBus;
     prepareApplication(app);
     QtPrompts prompts(nullptr);
     Console console(prompts, line.log);

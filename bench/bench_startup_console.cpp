@@ -5,6 +5,7 @@
 #include "StartupProbe.h"
 
 #include "app/FontListPreload.h"
+#include "app/SessionBusPreload.h"
 #include "app/Startup.h"
 #include "app/Console.h"
 #include "app/frmTerminal.h"
@@ -24,6 +25,8 @@ void mark(const char* step)
 // The font list is read on a second thread from within the application's
 // constructor, as soon as the display is connected.
 Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+// The session bus, for the accessibility bridge, likewise.
+Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
 
 int main(int argc, char** argv)
 {
@@ -34,6 +37,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     mark("application");
     const FontListPreload fontList;
+    const SessionBusPreload sessionBus;
     prepareApplication(app);
     mark("prepare");
     QtPrompts prompts(nullptr);

@@ -35,30 +35,23 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
 
     // Backspaces: each takes the character before it; one that opens what is
     // left of the text selects the pane's last character instead (always the
-    // same one, however many do).
-    QString text;
-    text.reserve(received.size());
+    // same one, however many do). Most received text has none.
+    QStringView text = received;
+    QString unerased;
     bool selectLast = false;
-    for (QChar c : received) {
-        if (c == kBackspace) {
-            if (text.isEmpty())
-                selectLast = true;
-            else
-                text.chop(1);
-        } else {
-            text.append(c);
+    if (received.contains(QChar(kBackspace))) {
+        unerased.reserve(received.size());
+        for (QChar c : received) {
+            if (c == kBackspace) {
+                if (unerased.isEmpty())
+                    selectLast = true;
+                else
+                    unerased.chop(1);
+            } else {
+                unerased.append(c);
+            }
         }
-    }
-
-    // Line feeds go; every carriage return gets one.
-    QString added;
-    added.reserve(text.size() + text.count(QChar(kCarriageReturn)));
-    for (QChar c : text) {
-        if (c == kLineFeed)
-            continue;
-        added.append(c);
-        if (c == kCarriageReturn)
-            added.append(QChar(kLineFeed));
+        text = unerased;
     }
 
     if (selectLast && n > 0) {
@@ -66,7 +59,22 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
         what.replacedLast = true;
     }
     what.addedAt = text_.size();
-    text_.append(added);
+
+    // Line feeds go; every carriage return gets one. Written straight into
+    // the text, which grows once.
+    const qsizetype at = text_.size();
+    text_.resize(at + text.size() + text.count(QChar(kCarriageReturn)));
+    char16_t* const start = reinterpret_cast<char16_t*>(text_.data());
+    char16_t* out = start + at;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == kLineFeed)
+            continue;
+        *out++ = u;
+        if (u == kCarriageReturn)
+            *out++ = kLineFeed;
+    }
+    text_.truncate(out - start);
     if (text_.size() > kBound) {
         qsizetype excess = text_.size() - kBound;
         qsizetype cut = (excess + kCutLength - 1) / kCutLength * kCutLength;
@@ -101,12 +109,22 @@ qsizetype TerminalModel::toShownPosition(qsizetype pos) const
 
 QString TerminalModel::render(QStringView text)
 {
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); i += stepAt(text, i)) {
-        const QChar c = text[i];
-        shown.append(c == kCarriageReturn || c == kLineFeed ? QChar(u'\n') : c);
+    QString shown(text.size(), Qt::Uninitialized);
+    char16_t* const start = reinterpret_cast<char16_t*>(shown.data());
+    char16_t* out = start;
+    const char16_t* in = text.utf16();
+    const char16_t* const end = in + text.size();
+    while (in != end) {
+        const char16_t u = *in++;
+        if (u == kCarriageReturn) {
+            if (in != end && *in == kLineFeed)
+                ++in;
+            *out++ = u'\n';
+        } else {
+            *out++ = u == kLineFeed ? u'\n' : u;
+        }
     }
+    shown.truncate(out - start);
     return shown;
 }
 

@@ -6,6 +6,8 @@
 #include "Presses.h"
 
 #include "app/FontListPreload.h"
+#include "app/SessionBusPreload.h"
+#include "support/PrivateBus.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
@@ -80,6 +82,28 @@ TEST(FontListPreload, TakesOverTheThreadStartedWithTheApplication)
         EXPECT_TRUE(fontList.started());
     }
     const FontListPreload later;
+    EXPECT_TRUE(later.started());
+}
+
+// main() connects to the session bus on a second thread while the window is
+// built: the shared connection the accessibility bridge then asks for is the
+// one made there, already up.
+TEST(SessionBusPreload, MakesTheSharedSessionBusConnectionBeforeTheWindowAsksForIt)
+{
+    const PrivateBus bus(QStringLiteral("session"));
+    if (!bus.problem().isEmpty())
+        GTEST_SKIP() << bus.problem().toStdString();
+    connectSessionBusEarly();
+    connectSessionBusEarly(); // a second call starts no second thread
+    {
+        const SessionBusPreload preload;
+        EXPECT_TRUE(preload.started());
+    }
+    // Looked up by name, an existing connection is returned, none is made.
+    const QDBusConnection shared(QStringLiteral("qt_default_session_bus"));
+    EXPECT_TRUE(shared.isConnected());
+    EXPECT_FALSE(shared.baseService().isEmpty());
+    const SessionBusPreload later;
     EXPECT_TRUE(later.started());
 }
 

@@ -3,6 +3,28 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cstring>
+
+namespace {
+
+// A value in a D-Bus address: bytes other than the few it allows as they
+// are go as %XX (a temporary folder named after the application has spaces).
+QString addressValue(const QString& path)
+{
+    QString escaped;
+    for (const char byte : path.toUtf8()) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')
+            || std::strchr("-_/.\\*", c))
+            escaped += QLatin1Char(char(c));
+        else
+            escaped += QStringLiteral("%%1").arg(c, 2, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}
+
+} // namespace
+
 PrivateBus::PrivateBus(const QString& type)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
@@ -34,7 +56,7 @@ PrivateBus::PrivateBus(const QString& type)
                    "    <allow own=\"*\"/>\n"
                    "  </policy>\n"
                    "</busconfig>\n")
-                   .arg(type, folder_.filePath(QStringLiteral("bus")))
+                   .arg(type, addressValue(folder_.filePath(QStringLiteral("bus"))))
                    .toUtf8());
     file.close();
 
