@@ -1,6 +1,6 @@
 #pragma once
 
-#include <thread>
+#include "app/StartupThread.h"
 
 // Connects to the session message bus on a second thread while the main
 // window is being built. The first widget that changes its text asks the
@@ -13,21 +13,11 @@
 //
 // As with the font list: in the program's main file
 //     Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
-// and a SessionBusPreload made right after the application, which takes over
-// the thread (or starts it) and joins it when it goes.
-class SessionBusPreload
+// and a SessionBusPreload made right after the application.
+class SessionBusPreload : public StartupThread
 {
 public:
     SessionBusPreload();
-    ~SessionBusPreload();
-
-    SessionBusPreload(const SessionBusPreload&) = delete;
-    SessionBusPreload& operator=(const SessionBusPreload&) = delete;
-
-    bool started() const { return thread_.joinable(); }
-
-private:
-    std::thread thread_;
 };
 
 // For Q_COREAPP_STARTUP_FUNCTION: starts the thread from within the
