@@ -40,17 +40,18 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
     QString unerased;
     bool selectLast = false;
     if (received.contains(QChar(kBackspace))) {
-        unerased.reserve(received.size());
-        for (QChar c : received) {
-            if (c == kBackspace) {
-                if (unerased.isEmpty())
-                    selectLast = true;
-                else
-                    unerased.chop(1);
-            } else {
-                unerased.append(c);
-            }
+        unerased.resize(received.size());
+        char16_t* const first = reinterpret_cast<char16_t*>(unerased.data());
+        char16_t* kept = first;
+        for (const QChar c : received) {
+            if (c != kBackspace)
+                *kept++ = c.unicode();
+            else if (kept == first)
+                selectLast = true;
+            else
+                --kept;
         }
+        unerased.truncate(kept - first);
         text = unerased;
     }
 
