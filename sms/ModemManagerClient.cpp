@@ -322,9 +322,16 @@ quint64 ModemManagerClient::send(const QString& number, const QString& text)
 
 void ModemManagerClient::sendCreated(quint64 id, const QString& smsPath)
 {
+    const QString modemPath = modemPath_;
     connect(call(smsPath, Api::sms(), QStringLiteral("Send"), {}, kSendTimeoutMs), &QDBusPendingCallWatcher::finished,
-            this, [this, id](QDBusPendingCallWatcher* watcher) {
+            this, [this, id, modemPath, smsPath](QDBusPendingCallWatcher* watcher) {
                 const QDBusPendingReply<> reply = *watcher;
+                // A message that did not go is not left in the modem's
+                // list, where it would take storage and could be sent later
+                // by another program without anyone knowing.
+                if (reply.isError())
+                    call(modemPath, Api::messaging(), QStringLiteral("Delete"),
+                         {QVariant::fromValue(QDBusObjectPath(smsPath))});
                 finishSend(id, reply.error());
             });
 }

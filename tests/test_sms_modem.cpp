@@ -165,6 +165,9 @@ TEST_F(SmsModemTest, CreateGetsTheExactNumberAndTextAndSendIsCalledOnce)
     EXPECT_EQ(created.value(QStringLiteral("number")).toString(), QStringLiteral("+393471234567"));
     EXPECT_EQ(created.value(QStringLiteral("text")).toString(), text);
     EXPECT_EQ(fake_->sent, QStringList{QStringLiteral("/org/freedesktop/ModemManager1/SMS/0")});
+    // A message that went stays in the modem's list, as ModemManager keeps it.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(fake_->deleted.isEmpty());
 }
 
 TEST_F(SmsModemTest, ARefusedSendGivesItsReasonInItalian)
@@ -196,6 +199,10 @@ TEST_F(SmsModemTest, ARefusedSendGivesItsReasonInItalian)
         EXPECT_TRUE(outcome.reason.contains(QString::fromUtf8(c.reasonHolds))) << outcome.reason.toStdString();
     }
     EXPECT_EQ(fake_->sent.size(), std::size(cases));
+    // Every message that did not go is removed from the modem's list again.
+    for (QDeadlineTimer wait(3000); fake_->deleted.size() < fake_->sent.size() && !wait.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(fake_->deleted, fake_->sent);
 }
 
 class SmsInboxTest : public SmsModemTest {

@@ -148,6 +148,18 @@ bool FakeModemManager::handleMessage(const QDBusMessage& message, const QDBusCon
             connection.send(added);
             return reply({QVariant::fromValue(QDBusObjectPath(sms))});
         }
+        if (member == QStringLiteral("Delete") && arguments.size() == 1) {
+            const QString sms = qdbus_cast<QDBusObjectPath>(arguments.at(0)).path();
+            if (!sms_.contains(sms) || sms_.value(sms).modem != path)
+                return refuse(QStringLiteral("org.freedesktop.ModemManager1.Error.Core.NotFound"),
+                              QStringLiteral("No SMS %1").arg(sms));
+            sms_.remove(sms);
+            deleted.append(sms);
+            QDBusMessage gone = QDBusMessage::createSignal(path, Api::messaging(), QStringLiteral("Deleted"));
+            gone << QVariant::fromValue(QDBusObjectPath(sms));
+            connection.send(gone);
+            return reply({});
+        }
         if (member == QStringLiteral("List")) {
             QList<QDBusObjectPath> paths;
             for (auto it = sms_.constBegin(); it != sms_.constEnd(); ++it) {

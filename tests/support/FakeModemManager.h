@@ -8,7 +8,7 @@
 
 // ModemManager as the console sees it, on a test's private bus: the object
 // manager, modems with or without the Messaging interface, and SMS objects.
-// It records what Create and Send were given, can refuse Send with a chosen
+// It records what Create, Send and Delete were given, can refuse Send with a chosen
 // D-Bus error, and can let messages arrive.
 class FakeModemManager : public QDBusVirtualObject {
     Q_OBJECT
@@ -54,9 +54,11 @@ public:
     // Send answers with this error from now on; an empty name sends.
     void refuseSend(const QString& errorName, const QString& errorMessage = QString());
 
-    // What Create was given, in order, and the SMS objects Send was called on.
+    // What Create was given, in order, the SMS objects Send was called on,
+    // and those Delete removed.
     QList<QVariantMap> created;
     QStringList sent;
+    QStringList deleted;
 
     QString introspect(const QString& path) const override;
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
