@@ -7,6 +7,7 @@
 #include "app/ConsoleStyle.h"
 #include "app/Startup.h"
 #include "app/panels/Pictures.h"
+#include "app/panels/StartPictureCache.h"
 #include "WindowParts.h"
 #include "app/Console.h"
 #include "app/frmTerminal.h"
@@ -24,6 +25,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace {
 
@@ -233,6 +236,90 @@ TEST(StartPicture, BuiltCopyIsTheDrawnPicture)
     const QPixmap dense = Pictures::controllerFrontPanel(2.0);
     EXPECT_EQ(dense.size(), Pictures::kFrontPanelSize * 2);
     EXPECT_DOUBLE_EQ(dense.devicePixelRatio(), 2.0);
+}
+
+// At any other ratio the picture is drawn once, kept in the user's cache and
+// read from there on later starts; a file that is damaged, short or of
+// another build is not used.
+TEST(StartPicture, OtherRatiosAreDrawnOnceThenReadFromTheCache)
+{
+    const StartPictureCache cache;
+    const QString file = cache.fileName(2.0);
+    QFile::remove(file);
+    const QImage drawn = Pictures::drawControllerFrontPanel(2.0).toImage().convertToFormat(QImage::Format_RGB32);
+
+    // First start: drawn, and kept.
+    const QPixmap first = Pictures::controllerFrontPanel(2.0);
+    EXPECT_DOUBLE_EQ(first.devicePixelRatio(), 2.0);
+    EXPECT_TRUE(first.toImage().convertToFormat(QImage::Format_RGB32) == drawn);
+    ASSERT_TRUE(QFile::exists(file)) << file.toStdString();
+
+    // Later starts read the file: one kept in red shows red.
+    QImage red(drawn.size(), QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(cache.store(red, 2.0));
+    const QImage read = Pictures::controllerFrontPanel(2.0).toImage();
+    EXPECT_EQ(read.pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_DOUBLE_EQ(read.devicePixelRatio(), 2.0);
+
+    // Files that are not fit to use: the picture is drawn again and kept anew.
+    const auto damage = [&](const std::function<void(QByteArray&)>& change) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        change(bytes);
+        f.resize(0);
+        f.write(bytes);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> change;
+    };
+    const Case cases[]{
+        {"a pixel changed", [](QByteArray& b) { b[100] = char(b[100] ^ 0x55); }},
+        {"cut short", [](QByteArray& b) { b.chop(4096); }},
+        {"empty", [](QByteArray& b) { b.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(cache.store(red, 2.0));
+        damage(c.change);
+        EXPECT_TRUE(cache.load(2.0).isNull());
+        EXPECT_TRUE(Pictures::controllerFrontPanel(2.0).toImage().convertToFormat(QImage::Format_RGB32) == drawn);
+        EXPECT_FALSE(cache.load(2.0).isNull()) << "kept anew";
+    }
+}
+
+// The cache keeps one build's pictures: another build's go when a picture is
+// kept, other ratios of this build stay; where nothing can be written the
+// picture is still shown.
+TEST(StartPicture, CacheKeepsOnlyThisBuildAndNeverStandsInTheWay)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const StartPictureCache cache(folder.path());
+    QImage picture(Pictures::kFrontPanelSize * 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QImage wide((QSizeF(Pictures::kFrontPanelSize) * 1.5).toSize(), QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    ASSERT_TRUE(cache.store(wide, 1.5));
+    QFile older(folder.filePath(QStringLiteral("start-picture-6.3-x200-0123456789ab.rgb32")));
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.close();
+    ASSERT_TRUE(cache.store(picture, 2.0));
+    EXPECT_FALSE(older.exists());
+    EXPECT_EQ(cache.load(1.5).pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(cache.load(2.0).pixelColor(0, 0), QColor(Qt::blue));
+    // A picture of the wrong size is not kept.
+    EXPECT_FALSE(cache.store(picture, 1.5));
+
+    // The cache folder's place taken by a file: nothing kept, nothing read.
+    QFile blocker(folder.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const StartPictureCache blocked(blocker.fileName() + QStringLiteral("/cache"));
+    EXPECT_FALSE(blocked.store(picture, 2.0));
+    EXPECT_TRUE(blocked.load(2.0).isNull());
 }
 
 // The message bus library is told there is no session bus only where it could

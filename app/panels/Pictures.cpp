@@ -1,5 +1,7 @@
 #include "app/panels/Pictures.h"
 
+#include "app/panels/StartPictureCache.h"
+
 #include "Version.h"
 
 #include <QFont>
@@ -73,7 +75,16 @@ QPixmap Pictures::controllerFrontPanel(qreal devicePixelRatio)
             return QPixmap::fromImage(pixels, Qt::NoFormatConversion);
         }
     }
-    return drawControllerFrontPanel(devicePixelRatio);
+    if (devicePixelRatio == 1.0)
+        return drawControllerFrontPanel(devicePixelRatio);
+    // Any other ratio is drawn once and then read from the user's cache.
+    const StartPictureCache cache;
+    QImage kept = cache.load(devicePixelRatio);
+    if (!kept.isNull())
+        return QPixmap::fromImage(std::move(kept), Qt::NoFormatConversion);
+    const QPixmap drawn = drawControllerFrontPanel(devicePixelRatio);
+    cache.store(drawn.toImage(), devicePixelRatio);
+    return drawn;
 }
 
 QPixmap Pictures::drawControllerFrontPanel(qreal devicePixelRatio)

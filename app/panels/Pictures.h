@@ -11,8 +11,9 @@ public:
     // so that they stay sharp on a high-density screen.
     // The start picture: the controller's front panel, 430 x 254 pixels.
     // At ratio 1 it is the copy drawn when the program was built (drawing it
-    // loads three fonts and would hold up the window's first showing);
-    // at any other ratio, or without that copy, it is drawn now.
+    // loads three fonts and would hold up the window's first showing); at
+    // any other ratio it is drawn the first time and then read from the
+    // user's cache (StartPictureCache).
     static QPixmap controllerFrontPanel(qreal devicePixelRatio = 1.0);
     // The start picture drawn now, whatever the ratio.
     static QPixmap drawControllerFrontPanel(qreal devicePixelRatio = 1.0);

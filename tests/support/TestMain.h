@@ -21,6 +21,8 @@ int runTests(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
     // The user's data (session logs, the station book) in the same folder.
     qputenv("XDG_DATA_HOME", QFile::encodeName(configHome.path() + QStringLiteral("/data")));
+    // And what the program keeps in the user's cache (the start picture).
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(configHome.path() + QStringLiteral("/cache")));
     // No test reaches the machine's system bus (ModemManager): tests that
     // want a bus start their own.
     if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
