@@ -1,6 +1,7 @@
 #include "app/panels/StartPictureCache.h"
 
 #include "app/panels/Pictures.h"
+#include "core/ApplicationName.h"
 
 #include "Version.h"
 
@@ -69,7 +70,9 @@ StartPictureCache::StartPictureCache(QString folder)
 
 QString StartPictureCache::defaultFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // Named as the data folder is, whatever name the application has yet.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+        + applicationTitle();
 }
 
 QString StartPictureCache::fileName(qreal ratio) const
