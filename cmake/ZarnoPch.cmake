@@ -10,8 +10,6 @@
 #   WIDGETS       CORE with Qt Gui and Qt Widgets
 #   TESTS_PLAIN   GoogleTest and the standard library (test programs without Qt)
 #   TESTS_CORE    CORE with Qt Test and GoogleTest (test programs without Qt Gui)
-#   TESTS_GUI     TESTS_CORE read with Qt Gui linked (Qt Test then brings its
-#                 Gui part: the remote by SMS links Qt Gui for its QR code)
 #   TESTS_WIDGETS WIDGETS with Qt Test and GoogleTest
 #
 # A target takes the set of the Qt modules it links and no more: the set must
@@ -41,7 +39,6 @@ set(zarno_pch_WIDGETS ${zarno_pch_CORE}
   <QPainter> <QPixmap> <QPlainTextEdit> <QPushButton> <QRadioButton> <QWidget>)
 set(zarno_pch_TESTS_PLAIN ${zarno_pch_std} <gtest/gtest.h>)
 set(zarno_pch_TESTS_CORE ${zarno_pch_CORE} <QTemporaryDir> <QTest> <gtest/gtest.h>)
-set(zarno_pch_TESTS_GUI ${zarno_pch_TESTS_CORE})
 set(zarno_pch_TESTS_WIDGETS ${zarno_pch_WIDGETS} <QTemporaryDir> <QTest> <gtest/gtest.h>)
 
 # What the library that makes each set links: the same modules, hence the same
@@ -50,7 +47,6 @@ set(zarno_pch_libs_CORE Qt6::Core)
 set(zarno_pch_libs_WIDGETS Qt6::Widgets)
 set(zarno_pch_libs_TESTS_PLAIN GTest::gtest)
 set(zarno_pch_libs_TESTS_CORE Qt6::Core Qt6::Test GTest::gtest)
-set(zarno_pch_libs_TESTS_GUI Qt6::Gui Qt6::Test GTest::gtest)
 set(zarno_pch_libs_TESTS_WIDGETS Qt6::Widgets Qt6::Test GTest::gtest)
 
 function(zarno_use_pch target set)
@@ -58,7 +54,7 @@ function(zarno_use_pch target set)
     return()
   endif()
   if(NOT DEFINED zarno_pch_${set})
-    message(FATAL_ERROR "zarno_use_pch(${target} ${set}): no such set (CORE, WIDGETS, TESTS_PLAIN, TESTS_CORE, TESTS_GUI, TESTS_WIDGETS)")
+    message(FATAL_ERROR "zarno_use_pch(${target} ${set}): no such set (CORE, WIDGETS, TESTS_PLAIN, TESTS_CORE, TESTS_WIDGETS)")
   endif()
   set(maker zarno_pch_${set})
   if(set MATCHES "^TESTS_")

@@ -11,7 +11,7 @@
 # each and gain nothing. Configure with -DZARNO_UNITY=OFF to compile every
 # file alone (as the check of a change's file-scope names should).
 option(ZARNO_UNITY "Compile the rooms' libraries a batch of sources at a time (unity build)" ON)
-set(ZARNO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+set(ZARNO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 
 function(zarno_unity)
   if(NOT ZARNO_UNITY)
