@@ -26,11 +26,11 @@ constexpr qint64 kMsPerMinute = 60000;
 // Received bytes after which a silence gives back the memory they took.
 constexpr qint64 kReleaseAfterBytes = 4 << 20;
 // A buffer larger than this is given back once it is empty.
-constexpr qsizetype kKeptCapacity = 64 << 10;
+constexpr qsizetype kKeptBufferCapacity = 64 << 10;
 
 void squeezeIfLarge(QByteArray& bytes)
 {
-    if (bytes.capacity() > kKeptCapacity && bytes.size() < kKeptCapacity)
+    if (bytes.capacity() > kKeptBufferCapacity && bytes.size() < kKeptBufferCapacity)
         bytes.squeeze();
 }
 

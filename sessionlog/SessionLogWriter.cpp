@@ -7,7 +7,7 @@
 namespace {
 
 // A buffer that grew past this during a flood is given back once written.
-constexpr qsizetype kKeptCapacity = 1 << 20;
+constexpr qsizetype kKeptFloodCapacity = 1 << 20;
 
 } // namespace
 
@@ -160,7 +160,7 @@ void SessionLogWriter::run()
 
         lock.lock();
         done_ = upTo;
-        if (writing_.capacity() > kKeptCapacity)
+        if (writing_.capacity() > kKeptFloodCapacity)
             writing_ = QByteArray(); // grew in a flood: given back
         if (!ok && !broken_) {
             broken_ = true;

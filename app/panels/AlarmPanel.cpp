@@ -7,36 +7,34 @@
 #include <QCheckBox>
 #include <QComboBox>
 
-using namespace panels;
-
 namespace {
 
 
 // The two hour combos have no label of their own: the heading above them
 // and the buttons beside them say what they hold.
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kAlarmInputLabels[] = {
     {"soglia1", -1, "Label1", 0, nullptr},
     {"soglia2", -1, "Label2", 0, nullptr},
     {"orario", 0, nullptr, 0, "Fascia oraria allarmi, orario inizio", "Label10", 0},
     {"orario", 1, nullptr, 0, "Fascia oraria allarmi, orario fine", "Label10", 0},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kAlarmTabStops[] = {
     {"soglia1", -1}, {"soglia2", -1}, {"Command8", -1}, {"Check6", -1},   {"Check7", -1},   {"Check11", -1},
     {"Check14", -1}, {"Command6", -1}, {"orario", 0},   {"Command18", -1}, {"orario", 1},   {"Command19", -1},
 };
 
 } // namespace
 
-std::span<const ControlRow> AlarmPanel::controlRows()
+std::span<const panels::ControlRow> AlarmPanel::controlRows()
 {
     return stations::panelTable("allarmi")->rows;
 }
 
-AlarmPanel::AlarmPanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+AlarmPanel::AlarmPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("allarmi")->look, rows, stations::comboLists(QStringLiteral("allarmi")))
 {
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kAlarmInputLabels);
+    setTabStops(kAlarmTabStops);
 }

@@ -10,32 +10,30 @@
 #include <QLabel>
 #include <QLineEdit>
 
-using namespace panels;
-
 namespace {
 
 
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kSdCardInputLabels[] = {
     {"Text8", -1, "Label2", 2, nullptr, "Label2", 4},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kSdCardTabStops[] = {
     {"Command46", -1}, {"Command87", 0}, {"Command86", -1}, {"Text8", -1}, {"Check16", -1}, {"Command47", -1},
 };
 
 } // namespace
 
-std::span<const ControlRow> SdCardPanel::controlRows()
+std::span<const panels::ControlRow> SdCardPanel::controlRows()
 {
     return stations::panelTable("sdcard")->rows;
 }
 
-SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("sdcard")->look, rows)
 {
     auto* picture = require<QLabel>("Picture2");
     picture->setPixmap(Pictures::sdCard(picture->size(), picture->devicePixelRatioF()));
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kSdCardInputLabels);
+    setTabStops(kSdCardTabStops);
 }

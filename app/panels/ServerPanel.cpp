@@ -7,13 +7,11 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-using namespace panels;
-
 namespace {
 
 
 // The four address boxes share one label: each is named by its place.
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kServerInputLabels[] = {
     {"Text1", 4, nullptr, 0, "Indirizzo IP del server, 1\u00B0 numero"},
     {"Text1", 1, nullptr, 0, "Indirizzo IP del server, 2\u00B0 numero"},
     {"Text1", 2, nullptr, 0, "Indirizzo IP del server, 3\u00B0 numero"},
@@ -25,7 +23,7 @@ constexpr InputLabel kInputLabels[] = {
     {"Text7", 1, "Label23", -1, nullptr},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kServerTabStops[] = {
     {"Text1", 4},       {"Text1", 1},       {"Text1", 2},      {"Text1", 3},     {"Text4", 1},
     {"Text2", 1},       {"Text3", 1},       {"Text5", 1},      {"Text7", 1},     {"Command100", 1},
     {"Command105", 1},  {"Option1", -1},    {"Option2", -1},   {"Option3", -1},  {"Option7", -1},
@@ -34,18 +32,18 @@ constexpr TabStop kTabStops[] = {
 
 } // namespace
 
-std::span<const ControlRow> ServerPanel::controlRows()
+std::span<const panels::ControlRow> ServerPanel::controlRows()
 {
     return stations::panelTable("internet")->rows;
 }
 
-ServerPanel::ServerPanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+ServerPanel::ServerPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("internet")->look, rows),
       password_(require<QLineEdit>("Text3", 1))
 {
     // The password is hidden while typed; what is sent is the text itself.
     password_->setEchoMode(QLineEdit::Password);
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kServerInputLabels);
+    setTabStops(kServerTabStops);
 }

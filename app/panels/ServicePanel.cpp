@@ -8,20 +8,18 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-using namespace panels;
-
 namespace {
 
 
 // The three combos have no label: each is named by what its button sets.
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kServiceInputLabels[] = {
     {"Combo8", -1, nullptr, 0, "Tipo anemometro"},
     {"Combo9", -1, nullptr, 0, "Funzione base centralina"},
     {"Combo10", -1, nullptr, 0, "Posizione file php nel server web"},
     {"Text6", -1, "Label25", -1, "QNH-QFE"},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kServiceTabStops[] = {
     {"Combo8", -1},    {"Command48", -1}, {"Combo9", -1},   {"Command49", -1}, {"Combo10", -1},
     {"Command38", -1}, {"Text6", -1},     {"Command83", 1}, {"Command88", 1},  {"Command56", -1},
     {"Option8", -1},   {"Option9", -1},   {"Option15", -1}, {"Option19", -1},  {"Option18", -1},
@@ -30,15 +28,15 @@ constexpr TabStop kTabStops[] = {
 
 } // namespace
 
-std::span<const ControlRow> ServicePanel::controlRows()
+std::span<const panels::ControlRow> ServicePanel::controlRows()
 {
     return stations::panelTable("setting")->rows;
 }
 
-ServicePanel::ServicePanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+ServicePanel::ServicePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("setting")->look, rows, stations::comboLists(QStringLiteral("setting")))
 {
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kServiceInputLabels);
+    setTabStops(kServiceTabStops);
 }

@@ -11,17 +11,15 @@
 #include <QRadioButton>
 #include <QTime>
 
-using namespace panels;
-
 namespace {
 
 
 // Text9 has no label: it holds the new PIN that Command22 sends.
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kStationInputLabels[] = {
     {"Text9", -1, nullptr, 0, "Nuovo codice PIN"},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kStationTabStops[] = {
     {"Option4", -1},   {"Option5", -1},   {"Option6", -1},   {"Command30", -1}, {"Check5", -1},
     {"Command23", -1}, {"Command25", 1},  {"Command29", -1}, {"Command20", -1}, {"Text9", -1},
     {"Command22", -1}, {"Check13", -1},   {"Check12", -1},   {"Check9", -1},    {"Check8", -1},
@@ -30,15 +28,15 @@ constexpr TabStop kTabStops[] = {
 
 } // namespace
 
-std::span<const ControlRow> StationPanel::controlRows()
+std::span<const panels::ControlRow> StationPanel::controlRows()
 {
     return stations::panelTable("impostazioni")->rows;
 }
 
-StationPanel::StationPanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+StationPanel::StationPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("impostazioni")->look, rows)
 {
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kStationInputLabels);
+    setTabStops(kStationTabStops);
 }

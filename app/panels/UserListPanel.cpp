@@ -7,17 +7,15 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-using namespace panels;
-
 namespace {
 
 
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kUserListInputLabels[] = {
     {"Text11", 1, "Labe10", 1, nullptr, "Labe10", 0},
     {"Text12", -1, "Label24", -1, "Inserimento numero utente fonia", "Label24", -1},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kUserListTabStops[] = {
     {"Command9", -1},  {"Command10", -1}, {"Command14", -1}, {"Command17", -1}, {"Command21", -1},
     {"Command15", 1},  {"Command24", -1}, {"Command16", -1}, {"Text11", 1},     {"Option11", 1},
     {"Option12", 1},   {"Option13", 1},   {"Option14", 1},   {"Command32", 1},  {"Command36", -1},
@@ -26,16 +24,16 @@ constexpr TabStop kTabStops[] = {
 
 } // namespace
 
-std::span<const ControlRow> UserListPanel::controlRows()
+std::span<const panels::ControlRow> UserListPanel::controlRows()
 {
     return stations::panelTable("utenti")->rows;
 }
 
-UserListPanel::UserListPanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+UserListPanel::UserListPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("utenti")->look, rows)
 {
     // Command15 index 1 has no action: it is no command button.
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kUserListInputLabels);
+    setTabStops(kUserListTabStops);
 }

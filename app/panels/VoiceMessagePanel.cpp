@@ -6,28 +6,26 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 
-using namespace panels;
-
 namespace {
 
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kVoiceMessageTabStops[] = {
     {"Check2", -1},  {"Check1", -1},  {"Check19", -1}, {"Check3", -1},    {"Check4", -1},
     {"Check15", -1}, {"Check18", -1}, {"Check17", -1}, {"Command44", -1},
 };
 
 } // namespace
 
-std::span<const ControlRow> VoiceMessagePanel::controlRows()
+std::span<const panels::ControlRow> VoiceMessagePanel::controlRows()
 {
     return stations::panelTable("messag")->rows;
 }
 
-VoiceMessagePanel::VoiceMessagePanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+VoiceMessagePanel::VoiceMessagePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("messag")->look, rows)
 {
     // Only check boxes and a button: each is named by its caption.
     addStationCommands();
     nameInputs({});
-    setTabStops(kTabStops);
+    setTabStops(kVoiceMessageTabStops);
 }

@@ -6,34 +6,32 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-using namespace panels;
-
 namespace {
 
 
-constexpr InputLabel kInputLabels[] = {
+constexpr panels::InputLabel kWebPageInputLabels[] = {
     {"Combo2", -1, "Label12", -1, nullptr},
     {"Combo3", -1, "Label14", -1, nullptr},
     {"Combo4", -1, "Label15", -1, nullptr},
     {"Combo5", -1, "Label17", -1, nullptr},
 };
 
-constexpr TabStop kTabStops[] = {
+constexpr panels::TabStop kWebPageTabStops[] = {
     {"Combo2", -1}, {"Command37", -1}, {"Combo3", -1}, {"Combo4", -1},
     {"Command27", -1}, {"Combo5", -1}, {"Command1", -1},
 };
 
 } // namespace
 
-std::span<const ControlRow> WebPagePanel::controlRows()
+std::span<const panels::ControlRow> WebPagePanel::controlRows()
 {
     return stations::panelTable("pagina_web")->rows;
 }
 
-WebPagePanel::WebPagePanel(PanelContext& context, QWidget* area, std::span<const ControlRow> rows)
+WebPagePanel::WebPagePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, stations::panelTable("pagina_web")->look, rows, stations::comboLists(QStringLiteral("pagina_web")))
 {
     addStationCommands();
-    nameInputs(kInputLabels);
-    setTabStops(kTabStops);
+    nameInputs(kWebPageInputLabels);
+    setTabStops(kWebPageTabStops);
 }

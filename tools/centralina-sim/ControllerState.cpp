@@ -5,8 +5,8 @@
 
 namespace {
 
-constexpr std::array<const char*, 3> kUnits{"nodi", "m/s", "km/h"};
-constexpr std::array<const char*, 3> kResolutions{"1280x960", "640x480", ""};
+constexpr std::array<const char*, 3> kUnitWords{"nodi", "m/s", "km/h"};
+constexpr std::array<const char*, 3> kTestedResolutions{"1280x960", "640x480", ""};
 
 std::chrono::sys_seconds toSeconds(const CivilTime& t)
 {
@@ -72,7 +72,7 @@ std::string ControllerState::answer(const DecodedCommand& command, Clock::time_p
     case Kind::CameraTest:
         if (resolution_ == 2)
             return "Test telecamera: OK, webcam disattivata";
-        return std::string("Test telecamera: OK, risoluzione ") + kResolutions[std::size_t(resolution_)];
+        return std::string("Test telecamera: OK, risoluzione ") + kTestedResolutions[std::size_t(resolution_)];
     case Kind::Unit:
         unit_ = command.first;
         return command.meaning;
@@ -80,7 +80,7 @@ std::string ControllerState::answer(const DecodedCommand& command, Clock::time_p
         resolution_ = command.first;
         return command.meaning;
     case Kind::WindThresholds: {
-        const std::string unit = std::string(" ") + kUnits[std::size_t(unit_)];
+        const std::string unit = std::string(" ") + kUnitWords[std::size_t(unit_)];
         return "Soglie allarme vento: soglia 1 = " + std::to_string(command.first) + unit +
             ", soglia 2 = " + std::to_string(command.second) + unit;
     }
