@@ -37,9 +37,9 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
     // left of the text selects the pane's last character instead (always the
     // same one, however many do). Most received text has none.
     QStringView text = received;
-    QString unerased;
     bool selectLast = false;
     if (received.contains(QChar(kBackspace))) {
+        QString& unerased = unerased_;
         unerased.resize(received.size());
         char16_t* const first = reinterpret_cast<char16_t*>(unerased.data());
         char16_t* kept = first;
@@ -61,12 +61,13 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
     }
     what.addedAt = text_.size();
 
-    // Line feeds go; every carriage return gets one. Written straight into
-    // the text, which grows once.
-    const qsizetype at = text_.size();
-    text_.resize(at + text.size() + text.count(QChar(kCarriageReturn)));
-    char16_t* const start = reinterpret_cast<char16_t*>(text_.data());
-    char16_t* out = start + at;
+    // Line feeds go; every carriage return gets one. Made in a buffer kept
+    // from call to call, then appended: appending reuses the room the cuts
+    // free at the text's start, where growing the text in place would take
+    // a new block after every cut.
+    added_.resize(text.size() + text.count(QChar(kCarriageReturn)));
+    char16_t* const start = reinterpret_cast<char16_t*>(added_.data());
+    char16_t* out = start;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == kLineFeed)
@@ -75,7 +76,7 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
         if (u == kCarriageReturn)
             *out++ = kLineFeed;
     }
-    text_.truncate(out - start);
+    text_.append(QStringView(start, out - start));
     if (text_.size() > kBound) {
         qsizetype excess = text_.size() - kBound;
         qsizetype cut = (excess + kCutLength - 1) / kCutLength * kCutLength;

@@ -53,4 +53,8 @@ public:
 
 private:
     QString text_;
+    // Working buffers of append(), kept so that they are not allocated anew
+    // for every received text.
+    QString unerased_;
+    QString added_;
 };
