@@ -28,7 +28,10 @@ echo "== La stessa suite con AddressSanitizer e UndefinedBehaviorSanitizer (buil
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARNO_SANITIZE=ON \
     -DZARNO_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+# The sanitizer keeps freed memory aside to catch late uses, up to 256 MB
+# by default; the flood tests' flat-memory bound (64 MiB) would then measure
+# how fast that fills. 32 MB of it is kept here.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:quarantine_size_mb=32"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 # The packaging check packs the plain build; it is not run again here.
