@@ -6,7 +6,7 @@
 //
 //   bench_cli_send [rounds] [pause ms]      (default 5 rounds of 100 ms)
 
-#include "PtyPair.h"
+#include "BenchSupport.h"
 
 #include "cli/PortOpening.h"
 #include "cli/StationLoad.h"
@@ -64,13 +64,6 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
 
 } // namespace
 
@@ -149,7 +142,7 @@ int main(int argc, char** argv)
     }
     std::printf("commands %d (%d rounds), pause %d ms, reply lines collected %d\n", commands, rounds, pauseMs,
                 replies);
-    std::printf("own time per command beyond the pause: median %.3f ms, max %.3f ms\n", median(own),
+    std::printf("own time per command beyond the pause: median %.3f ms, max %.3f ms\n", bench::median(own),
                 own.empty() ? 0 : *std::max_element(own.begin(), own.end()));
     return 0;
 }
