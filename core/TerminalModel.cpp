@@ -39,9 +39,8 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
     QStringView text = received;
     bool selectLast = false;
     if (received.contains(QChar(kBackspace))) {
-        QString& unerased = unerased_;
-        unerased.resize(received.size());
-        char16_t* const first = reinterpret_cast<char16_t*>(unerased.data());
+        unerased_.resize(received.size());
+        char16_t* const first = reinterpret_cast<char16_t*>(unerased_.data());
         char16_t* kept = first;
         for (const QChar c : received) {
             if (c != kBackspace)
@@ -51,8 +50,8 @@ TerminalModel::Appended TerminalModel::append(const QString& received)
             else
                 --kept;
         }
-        unerased.truncate(kept - first);
-        text = unerased;
+        unerased_.truncate(kept - first);
+        text = unerased_;
     }
 
     if (selectLast && n > 0) {
