@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/ConsoleStyle.h"
+#include "app/SessionBusSearch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,17 @@ void skipUnreachableSessionBus()
         return;
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 #endif
+}
+
+void startBeforeApplication()
+{
+    if (SessionBusSearch::needed())
+        SessionBusSearch::begin();
+}
+
+void takeOverEarlyStart()
+{
+    SessionBusSearch::end();
 }
 
 void prepareApplication(QApplication& app)

@@ -17,3 +17,15 @@ bool displayAvailable();
 // bridge looks for the bus then. Leaves everything as it is wherever a bus
 // could be found.
 void skipUnreachableSessionBus();
+
+// Begins on a thread of its own what needs nothing of Qt and would otherwise
+// wait until the window's first text: where dbus-launch would have to find
+// it, looking for the session bus (SessionBusSearch). Called before the
+// application is made.
+void startBeforeApplication();
+
+// For Q_COREAPP_STARTUP_FUNCTION, registered before any other start-up work:
+// waits for what startBeforeApplication() began and hands its finding on (the
+// session bus's address, into the environment) while no other thread of the
+// program's own runs.
+void takeOverEarlyStart();

@@ -13,11 +13,13 @@
 
 #include <cstdio>
 
-// The font list is read on a second thread from within the application's
-// constructor, as soon as the display is connected.
-Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
-// The session bus, for the accessibility bridge, likewise.
+// From within the application's constructor, as soon as the display is
+// connected, in this order: the session bus found by the search begun before
+// the application is handed on; the session bus, for the accessibility
+// bridge, is connected on a second thread, and the font list read on a third.
+Q_COREAPP_STARTUP_FUNCTION(takeOverEarlyStart)
 Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
+Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
 
 int main(int argc, char** argv)
 {
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     if (!displayAvailable())
         return 1;
     skipUnreachableSessionBus();
+    // Meanwhile the application connects to the display.
+    startBeforeApplication();
     QApplication app(argc, argv);
     // Joins the thread reading the font list before the application goes.
     const FontListPreload fontList;

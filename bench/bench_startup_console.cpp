@@ -22,11 +22,10 @@ void mark(const char* step)
 
 } // namespace
 
-// The font list is read on a second thread from within the application's
-// constructor, as soon as the display is connected.
-Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
-// The session bus, for the accessibility bridge, likewise.
+// As the program does it.
+Q_COREAPP_STARTUP_FUNCTION(takeOverEarlyStart)
 Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
+Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
 
 int main(int argc, char** argv)
 {
@@ -34,6 +33,7 @@ int main(int argc, char** argv)
     if (!displayAvailable())
         return 1;
     skipUnreachableSessionBus();
+    startBeforeApplication();
     QApplication app(argc, argv);
     mark("application");
     const FontListPreload fontList;

@@ -20,10 +20,12 @@ set -euo pipefail
 # sans-serif is Liberation Mono), and the metric equivalents of the form fonts,
 # which the widget tests measure texts with. The remote by SMS wants the QR
 # code library, the desktop's password store and Qt's SQLite driver (the
-# station book).
+# station book). The console looks for the session bus before Qt starts,
+# through the message bus library.
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-dev
        libgtest-dev fonts-dejavu-core fonts-liberation
-       libqrencode-dev qtkeychain-qt6-dev libqt6sql6-sqlite)
+       libqrencode-dev qtkeychain-qt6-dev libqt6sql6-sqlite
+       libdbus-1-dev)
 # The platform plugin of Wayland sessions.
 gui=(qt6-wayland)
 # The .deb: CPack's DEB generator asks dpkg-shlibdeps (dpkg-dev) for the

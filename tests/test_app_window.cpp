@@ -7,6 +7,7 @@
 
 #include "app/FontListPreload.h"
 #include "app/SessionBusPreload.h"
+#include "app/SessionBusSearch.h"
 #include "support/PrivateBus.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
@@ -37,6 +38,17 @@
 #include "support/StoreEntries.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +117,165 @@ TEST(SessionBusPreload, MakesTheSharedSessionBusConnectionBeforeTheWindowAsksFor
     EXPECT_FALSE(shared.baseService().isEmpty());
     const SessionBusPreload later;
     EXPECT_TRUE(later.started());
+}
+
+namespace {
+
+// Sets (or with nullptr unsets) an environment variable for the scope.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvironmentValue()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// A listening unix socket at `address` (a path, or an abstract name when it
+// begins with '\0') and a client connected to it.
+struct SocketPair {
+    int server = -1;
+    int client = -1;
+    explicit SocketPair(const QByteArray& address)
+    {
+        sockaddr_un name{};
+        name.sun_family = AF_UNIX;
+        std::memcpy(name.sun_path, address.constData(), size_t(address.size()));
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()));
+        server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(server, reinterpret_cast<sockaddr*>(&name), size) != 0 || ::listen(server, 1) != 0)
+            return;
+        client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(client, reinterpret_cast<sockaddr*>(&name), size) != 0) {
+            ::close(client);
+            client = -1;
+        }
+    }
+    ~SocketPair()
+    {
+        if (client >= 0)
+            ::close(client);
+        if (server >= 0)
+            ::close(server);
+    }
+};
+
+} // namespace
+
+TEST(SessionBusSearch, NamesTheBusAtTheFarEndOfASocket)
+{
+    // A folder whose name needs no escaping, whatever the application's name.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zarno-bus-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray plain = folder.filePath(QStringLiteral("bus")).toUtf8();
+    const QByteArray odd = folder.filePath(QStringLiteral("a b,c=d")).toUtf8();
+    const QByteArray abstract = QByteArray("\0zarno-test-", 12) + QByteArray::number(::getpid());
+    const struct {
+        QByteArray socket;
+        QByteArray id;
+        QByteArray expected;
+    } cases[] = {
+        {plain, "0123abcd", "unix:path=" + plain + ",guid=0123abcd"},
+        {plain, "", "unix:path=" + plain},
+        // Bytes an address cannot hold as they are go as %XX.
+        {odd, "ff", "unix:path=" + folder.filePath(QStringLiteral("a%20b%2cc%3dd")).toUtf8() + ",guid=ff"},
+        {abstract, "9", "unix:abstract=zarno-test-" + QByteArray::number(::getpid()) + ",guid=9"},
+    };
+    for (const auto& each : cases) {
+        QFile::remove(QString::fromUtf8(each.socket));
+        const SocketPair pair(each.socket);
+        ASSERT_GE(pair.client, 0) << each.expected.constData();
+        EXPECT_EQ(SessionBusSearch::addressOfPeer(pair.client, each.id).toStdString(), each.expected.toStdString());
+    }
+    // Not a socket with a name at its far end: nothing.
+    int unnamed[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, unnamed), 0);
+    EXPECT_TRUE(SessionBusSearch::addressOfPeer(unnamed[0], "1").isEmpty());
+    ::close(unnamed[0]);
+    ::close(unnamed[1]);
+    EXPECT_TRUE(SessionBusSearch::addressOfPeer(-1, "1").isEmpty());
+}
+
+TEST(SessionBusSearch, IsNeededOnlyWhereTheLibraryWouldRunDbusLaunch)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir runtimeWithBus;
+    ASSERT_TRUE(runtime.isValid() && runtimeWithBus.isValid());
+    QFile socket(runtimeWithBus.filePath(QStringLiteral("bus")));
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    const QByteArray bare = runtime.path().toUtf8();
+    const QByteArray withBus = runtimeWithBus.path().toUtf8();
+    const struct {
+        const char* address;
+        const char* display;
+        const char* runtime;
+        bool needed;
+    } cases[] = {
+        {nullptr, ":0", bare.constData(), true},
+        {nullptr, ":0", nullptr, true},
+        {"", ":0", bare.constData(), true},
+        {"unix:path=/run/user/1/bus", ":0", bare.constData(), false},
+        {"disabled:", ":0", bare.constData(), false},
+        {nullptr, ":0", withBus.constData(), false},
+        {nullptr, nullptr, bare.constData(), false},
+        {nullptr, "", bare.constData(), false},
+    };
+    for (const auto& each : cases) {
+        const EnvironmentValue address("DBUS_SESSION_BUS_ADDRESS", each.address);
+        const EnvironmentValue display("DISPLAY", each.display);
+        const EnvironmentValue folder("XDG_RUNTIME_DIR", each.runtime);
+        EXPECT_EQ(SessionBusSearch::needed(), each.needed)
+            << (each.address ? each.address : "-") << " " << (each.display ? each.display : "-") << " "
+            << (each.runtime ? each.runtime : "-");
+    }
+}
+
+TEST(SessionBusSearch, HandsOnTheBusItFoundAndNothingWhereItFoundNone)
+{
+    const PrivateBus bus(QStringLiteral("session"));
+    if (!bus.problem().isEmpty())
+        GTEST_SKIP() << bus.problem().toStdString();
+    {
+        const EnvironmentValue none("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        // The bus's socket found again from the address asked for, with the
+        // bus's id where that address gives it (as dbus-launch's answer does).
+        const QString path = bus.address().section(QLatin1Char(','), 0, 0);
+        for (const QString& asked : {bus.address(), path}) {
+            SessionBusSearch::begin(asked.toUtf8());
+            SessionBusSearch::end();
+            EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), asked.toStdString());
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        }
+        SessionBusSearch::begin(path.toUtf8());
+        SessionBusSearch::end();
+        EXPECT_TRUE(QDBusConnection::connectToBus(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
+                                                  QStringLiteral("found by the search"))
+                        .isConnected());
+        QDBusConnection::disconnectFromBus(QStringLiteral("found by the search"));
+    }
+    {
+        const EnvironmentValue none("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        SessionBusSearch::begin("unix:path=/nonexistent/zarno/bus");
+        SessionBusSearch::end();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+        // Ending again, with no search begun, changes nothing.
+        SessionBusSearch::end();
+        EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
+    }
 }
 
 class WindowTest : public ::testing::Test {

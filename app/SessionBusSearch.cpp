@@ -1,0 +1,128 @@
+#include "app/SessionBusSearch.h"
+
+#include "app/StartupThread.h"
+
+#include <dbus/dbus.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+namespace {
+
+// Set before the thread starts, read by it.
+QByteArray& wanted()
+{
+    static QByteArray address;
+    return address;
+}
+
+// Written by the thread, read once it has been joined.
+QByteArray& found()
+{
+    static QByteArray address;
+    return address;
+}
+
+std::optional<StartupThread>& searching()
+{
+    static std::optional<StartupThread> thread;
+    return thread;
+}
+
+bool set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+QByteArray escaped(const QByteArray& value)
+{
+    char* text = dbus_address_escape_value(value.constData());
+    if (!text)
+        return {};
+    QByteArray out(text);
+    dbus_free(text);
+    return out;
+}
+
+void search()
+{
+    DBusError error;
+    dbus_error_init(&error);
+    // A connection of its own, closed again: only its far end is wanted.
+    DBusConnection* connection = dbus_connection_open_private(wanted().constData(), &error);
+    if (!connection) {
+        dbus_error_free(&error);
+        return;
+    }
+    int socket = -1;
+    if (dbus_connection_get_socket(connection, &socket)) {
+        char* id = dbus_connection_get_server_id(connection);
+        found() = SessionBusSearch::addressOfPeer(socket, id ? QByteArray(id) : QByteArray());
+        dbus_free(id);
+    }
+    dbus_connection_close(connection);
+    dbus_connection_unref(connection);
+}
+
+} // namespace
+
+bool SessionBusSearch::needed()
+{
+    if (set("DBUS_SESSION_BUS_ADDRESS") || !set("DISPLAY"))
+        return false;
+    if (set("XDG_RUNTIME_DIR")) {
+        const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bus";
+        struct stat info {};
+        if (::stat(socket.c_str(), &info) == 0)
+            return false;
+    }
+    return true;
+}
+
+void SessionBusSearch::begin(const QByteArray& address)
+{
+    if (searching())
+        return;
+    wanted() = address;
+    found().clear();
+    searching().emplace(search);
+}
+
+void SessionBusSearch::end()
+{
+    if (!searching())
+        return;
+    searching().reset();
+    if (!found().isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", found());
+}
+
+QByteArray SessionBusSearch::addressOfPeer(int socket, const QByteArray& serverId)
+{
+    sockaddr_un peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX)
+        return {};
+    const size_t offset = offsetof(sockaddr_un, sun_path);
+    if (size <= offset + 1)
+        return {};
+    const size_t length = size - offset;
+    QByteArray address;
+    if (peer.sun_path[0] == '\0') {
+        // An abstract name: no file, its length the address's.
+        address = "unix:abstract=" + escaped(QByteArray(peer.sun_path + 1, qsizetype(length - 1)));
+    } else {
+        address = "unix:path=" + escaped(QByteArray(peer.sun_path, qsizetype(::strnlen(peer.sun_path, length))));
+    }
+    if (!serverId.isEmpty())
+        address += ",guid=" + serverId;
+    return address;
+}
