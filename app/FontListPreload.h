@@ -11,9 +11,9 @@
 //
 // The reading can start inside the application's constructor, as soon as the
 // application has its platform (the display connection and the platform's
-// font database): in the program's main file,
-//     Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
-// and a FontListPreload made right after the application.
+// font database): the program's start-up function (startWithinApplication,
+// app/Startup.h) calls readFontListEarly(), and a FontListPreload made right
+// after the application takes the thread over.
 class FontListPreload : public StartupThread
 {
 public:

@@ -11,9 +11,9 @@
 // here beforehand, the bridge finds it ready, and screen readers are served
 // as before.
 //
-// As with the font list: in the program's main file
-//     Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
-// and a SessionBusPreload made right after the application.
+// As with the font list: the program's start-up function
+// (startWithinApplication, app/Startup.h) calls connectSessionBusEarly(), and
+// a SessionBusPreload made right after the application takes the thread over.
 class SessionBusPreload : public StartupThread
 {
 public:

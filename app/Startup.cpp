@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "app/ConsoleStyle.h"
+#include "app/FontListPreload.h"
+#include "app/SessionBusPreload.h"
 #include "app/SessionBusSearch.h"
 
 #include <QApplication>
@@ -42,9 +44,11 @@ void startBeforeApplication()
         SessionBusSearch::begin();
 }
 
-void takeOverEarlyStart()
+void startWithinApplication()
 {
     SessionBusSearch::end();
+    connectSessionBusEarly();
+    readFontListEarly();
 }
 
 void prepareApplication(QApplication& app)

@@ -24,8 +24,12 @@ void skipUnreachableSessionBus();
 // application is made.
 void startBeforeApplication();
 
-// For Q_COREAPP_STARTUP_FUNCTION, registered before any other start-up work:
-// waits for what startBeforeApplication() began and hands its finding on (the
-// session bus's address, into the environment) while no other thread of the
-// program's own runs.
-void takeOverEarlyStart();
+// For Q_COREAPP_STARTUP_FUNCTION, the program's one start-up function (Qt
+// calls several in the reverse order of their registration), run from within
+// the application's constructor as soon as the display is connected, in this
+// order: waits for what startBeforeApplication() began and hands its finding
+// on (the session bus's address, into the environment) while no other thread
+// of the program's own runs; then begins connecting to the session bus, for
+// the accessibility bridge (SessionBusPreload), and reading the font list
+// (FontListPreload), each on a thread of its own.
+void startWithinApplication();

@@ -14,12 +14,10 @@
 #include <cstdio>
 
 // From within the application's constructor, as soon as the display is
-// connected, in this order: the session bus found by the search begun before
-// the application is handed on; the session bus, for the accessibility
-// bridge, is connected on a second thread, and the font list read on a third.
-Q_COREAPP_STARTUP_FUNCTION(takeOverEarlyStart)
-Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
-Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+// connected: the session bus found by the search begun before the application
+// is handed on, then the session bus is connected on a second thread and the
+// font list read on a third.
+Q_COREAPP_STARTUP_FUNCTION(startWithinApplication)
 
 int main(int argc, char** argv)
 {

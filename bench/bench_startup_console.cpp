@@ -23,9 +23,7 @@ void mark(const char* step)
 } // namespace
 
 // As the program does it.
-Q_COREAPP_STARTUP_FUNCTION(takeOverEarlyStart)
-Q_COREAPP_STARTUP_FUNCTION(connectSessionBusEarly)
-Q_COREAPP_STARTUP_FUNCTION(readFontListEarly)
+Q_COREAPP_STARTUP_FUNCTION(startWithinApplication)
 
 int main(int argc, char** argv)
 {

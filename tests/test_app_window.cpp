@@ -8,6 +8,7 @@
 #include "app/FontListPreload.h"
 #include "app/SessionBusPreload.h"
 #include "app/SessionBusSearch.h"
+#include "app/Startup.h"
 #include "support/PrivateBus.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDBusConnectionInterface>
 #include <QDialog>
 #include <QMenu>
 #include <QApplication>
@@ -97,24 +99,32 @@ TEST(FontListPreload, TakesOverTheThreadStartedWithTheApplication)
     EXPECT_TRUE(later.started());
 }
 
-// main() connects to the session bus on a second thread while the window is
-// built: the shared connection the accessibility bridge then asks for is the
-// one made there, already up.
-TEST(SessionBusPreload, MakesTheSharedSessionBusConnectionBeforeTheWindowAsksForIt)
+// main() looks for the session bus before the application, hands the address
+// on from within the application's constructor, and there connects to it on
+// a second thread while the window is built: the shared connection the
+// accessibility bridge then asks for is the one made there, already up, and
+// on the bus the search found.
+TEST(SessionBusPreload, MakesTheSharedConnectionToTheBusFoundBeforeTheApplication)
 {
     const PrivateBus bus(QStringLiteral("session"));
     if (!bus.problem().isEmpty())
         GTEST_SKIP() << bus.problem().toStdString();
-    connectSessionBusEarly();
-    connectSessionBusEarly(); // a second call starts no second thread
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    SessionBusSearch::begin(bus.address().toUtf8());
+    startWithinApplication();
+    startWithinApplication(); // a second call starts no second thread
     {
         const SessionBusPreload preload;
         EXPECT_TRUE(preload.started());
+        const FontListPreload fontList;
+        EXPECT_TRUE(fontList.started());
     }
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString());
     // Looked up by name, an existing connection is returned, none is made.
     const QDBusConnection shared(QStringLiteral("qt_default_session_bus"));
-    EXPECT_TRUE(shared.isConnected());
+    ASSERT_TRUE(shared.isConnected());
     EXPECT_FALSE(shared.baseService().isEmpty());
+    EXPECT_TRUE(bus.connect(QStringLiteral("witness")).interface()->isServiceRegistered(shared.baseService()));
     const SessionBusPreload later;
     EXPECT_TRUE(later.started());
 }
