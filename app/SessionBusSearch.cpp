@@ -16,24 +16,17 @@
 
 namespace {
 
-// Set before the thread starts, read by it.
-QByteArray& wanted()
-{
-    static QByteArray address;
-    return address;
-}
+// The one search of the process.
+struct Search {
+    QByteArray wanted; // set before the thread starts, read by it
+    QByteArray found;  // written by the thread, read once it has been joined
+    std::optional<StartupThread> thread;
+};
 
-// Written by the thread, read once it has been joined.
-QByteArray& found()
+Search& search()
 {
-    static QByteArray address;
-    return address;
-}
-
-std::optional<StartupThread>& searching()
-{
-    static std::optional<StartupThread> thread;
-    return thread;
+    static Search one;
+    return one;
 }
 
 bool set(const char* name)
@@ -52,12 +45,12 @@ QByteArray escaped(const QByteArray& value)
     return out;
 }
 
-void search()
+void lookForBus()
 {
     DBusError error;
     dbus_error_init(&error);
     // A connection of its own, closed again: only its far end is wanted.
-    DBusConnection* connection = dbus_connection_open_private(wanted().constData(), &error);
+    DBusConnection* connection = dbus_connection_open_private(search().wanted.constData(), &error);
     if (!connection) {
         dbus_error_free(&error);
         return;
@@ -65,7 +58,7 @@ void search()
     int socket = -1;
     if (dbus_connection_get_socket(connection, &socket)) {
         char* id = dbus_connection_get_server_id(connection);
-        found() = SessionBusSearch::addressOfPeer(socket, id ? QByteArray(id) : QByteArray());
+        search().found = SessionBusSearch::addressOfPeer(socket, id ? QByteArray(id) : QByteArray());
         dbus_free(id);
     }
     dbus_connection_close(connection);
@@ -89,20 +82,22 @@ bool SessionBusSearch::needed()
 
 void SessionBusSearch::begin(const QByteArray& address)
 {
-    if (searching())
+    Search& one = search();
+    if (one.thread)
         return;
-    wanted() = address;
-    found().clear();
-    searching().emplace(search);
+    one.wanted = address;
+    one.found.clear();
+    one.thread.emplace(lookForBus);
 }
 
 void SessionBusSearch::end()
 {
-    if (!searching())
+    Search& one = search();
+    if (!one.thread)
         return;
-    searching().reset();
-    if (!found().isEmpty())
-        qputenv("DBUS_SESSION_BUS_ADDRESS", found());
+    one.thread.reset();
+    if (!one.found.isEmpty())
+        qputenv("DBUS_SESSION_BUS_ADDRESS", one.found);
 }
 
 QByteArray SessionBusSearch::addressOfPeer(int socket, const QByteArray& serverId)

@@ -3,6 +3,7 @@
 // as a PNG to look at.
 
 #include "PanelsFixture.h"
+#include "SavedEnvironment.h"
 
 #include "app/ConsoleStyle.h"
 #include "app/Startup.h"
@@ -195,10 +196,7 @@ TEST(DisplayCheck, RefusesSessionsWithoutAReachableDisplay)
 {
     const QTemporaryDir runtime;
     ASSERT_TRUE(runtime.isValid());
-    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
-    std::vector<std::pair<QByteArray, bool>> saved;
-    for (const char* name : names)
-        saved.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+    const SavedEnvironment saved{"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"};
 
     struct Case {
         const char* display;
@@ -212,13 +210,10 @@ TEST(DisplayCheck, RefusesSessionsWithoutAReachableDisplay)
     for (const Case& c : cases) {
         qunsetenv("QT_QPA_PLATFORM");
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        c.display ? qputenv("DISPLAY", c.display) : qunsetenv("DISPLAY");
-        c.wayland ? qputenv("WAYLAND_DISPLAY", c.wayland) : qunsetenv("WAYLAND_DISPLAY");
+        SavedEnvironment::set("DISPLAY", c.display);
+        SavedEnvironment::set("WAYLAND_DISPLAY", c.wayland);
         EXPECT_FALSE(displayAvailable()) << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-");
     }
-
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        saved[i].second ? qputenv(names[i], saved[i].first) : qunsetenv(names[i]);
 }
 
 // The start picture shown at ratio 1 is the copy drawn when the program was
@@ -326,10 +321,7 @@ TEST(StartPicture, CacheKeepsOnlyThisBuildAndNeverStandsInTheWay)
 // find none: no address, no bus socket in the runtime folder, no dbus-launch.
 TEST(SessionBus, MarkedMissingOnlyWhereNoneCanBeFound)
 {
-    const char* names[] = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"};
-    std::vector<std::pair<QByteArray, bool>> saved;
-    for (const char* name : names)
-        saved.emplace_back(qgetenv(name), qEnvironmentVariableIsSet(name));
+    const SavedEnvironment saved{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"};
 
     const QTemporaryDir runtime;
     const QTemporaryDir withBus;
@@ -361,7 +353,7 @@ TEST(SessionBus, MarkedMissingOnlyWhereNoneCanBeFound)
         {"nothing to find", nullptr, runtime.path(), emptyPath.path(), systemLauncher ? nullptr : "disabled:"},
     };
     for (const Case& c : cases) {
-        c.address ? qputenv("DBUS_SESSION_BUS_ADDRESS", c.address) : qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        SavedEnvironment::set("DBUS_SESSION_BUS_ADDRESS", c.address);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtimeFolder));
         qputenv("PATH", QFile::encodeName(c.path));
         skipUnreachableSessionBus();
@@ -370,9 +362,6 @@ TEST(SessionBus, MarkedMissingOnlyWhereNoneCanBeFound)
         else
             EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) << c.what;
     }
-
-    for (std::size_t i = 0; i < std::size(names); ++i)
-        saved[i].second ? qputenv(names[i], saved[i].first) : qunsetenv(names[i]);
 }
 
 // The menu bar's overflow arrow is drawn, at both ratios; every other

@@ -10,6 +10,7 @@
 #include "app/SessionBusSearch.h"
 #include "app/Startup.h"
 #include "support/PrivateBus.h"
+#include "support/SavedEnvironment.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
@@ -131,30 +132,6 @@ TEST(SessionBusPreload, MakesTheSharedConnectionToTheBusFoundBeforeTheApplicatio
 
 namespace {
 
-// Sets (or with nullptr unsets) an environment variable for the scope.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvironmentValue()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
 // A listening unix socket at `address` (a path, or an abstract name when it
 // begins with '\0') and a client connected to it.
 struct SocketPair {
@@ -244,10 +221,11 @@ TEST(SessionBusSearch, IsNeededOnlyWhereTheLibraryWouldRunDbusLaunch)
         {nullptr, nullptr, bare.constData(), false},
         {nullptr, "", bare.constData(), false},
     };
+    const SavedEnvironment saved{"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"};
     for (const auto& each : cases) {
-        const EnvironmentValue address("DBUS_SESSION_BUS_ADDRESS", each.address);
-        const EnvironmentValue display("DISPLAY", each.display);
-        const EnvironmentValue folder("XDG_RUNTIME_DIR", each.runtime);
+        SavedEnvironment::set("DBUS_SESSION_BUS_ADDRESS", each.address);
+        SavedEnvironment::set("DISPLAY", each.display);
+        SavedEnvironment::set("XDG_RUNTIME_DIR", each.runtime);
         EXPECT_EQ(SessionBusSearch::needed(), each.needed)
             << (each.address ? each.address : "-") << " " << (each.display ? each.display : "-") << " "
             << (each.runtime ? each.runtime : "-");
@@ -259,8 +237,9 @@ TEST(SessionBusSearch, HandsOnTheBusItFoundAndNothingWhereItFoundNone)
     const PrivateBus bus(QStringLiteral("session"));
     if (!bus.problem().isEmpty())
         GTEST_SKIP() << bus.problem().toStdString();
+    const SavedEnvironment saved{"DBUS_SESSION_BUS_ADDRESS"};
     {
-        const EnvironmentValue none("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         // The bus's socket found again from the address asked for, with the
         // bus's id where that address gives it (as dbus-launch's answer does).
         const QString path = bus.address().section(QLatin1Char(','), 0, 0);
@@ -278,7 +257,7 @@ TEST(SessionBusSearch, HandsOnTheBusItFoundAndNothingWhereItFoundNone)
         QDBusConnection::disconnectFromBus(QStringLiteral("found by the search"));
     }
     {
-        const EnvironmentValue none("DBUS_SESSION_BUS_ADDRESS", nullptr);
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         SessionBusSearch::begin("unix:path=/nonexistent/zarno/bus");
         SessionBusSearch::end();
         EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
