@@ -2,16 +2,16 @@
 
 #include "app/StartupThread.h"
 
+#include <QFileInfo>
+#include <QString>
+
 #include <dbus/dbus.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace {
@@ -27,12 +27,6 @@ Search& search()
 {
     static Search one;
     return one;
-}
-
-bool set(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
 }
 
 QByteArray escaped(const QByteArray& value)
@@ -67,17 +61,17 @@ void lookForBus()
 
 } // namespace
 
+bool SessionBusSearch::given()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
 bool SessionBusSearch::needed()
 {
-    if (set("DBUS_SESSION_BUS_ADDRESS") || !set("DISPLAY"))
-        return false;
-    if (set("XDG_RUNTIME_DIR")) {
-        const std::string socket = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bus";
-        struct stat info {};
-        if (::stat(socket.c_str(), &info) == 0)
-            return false;
-    }
-    return true;
+    return !given() && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
 void SessionBusSearch::begin(const QByteArray& address)

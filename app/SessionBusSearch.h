@@ -19,8 +19,12 @@
 class SessionBusSearch
 {
 public:
-    // Whether the library would have to run dbus-launch: no address in the
-    // environment, no $XDG_RUNTIME_DIR/bus, and an X display to ask.
+    // Whether the environment names the session bus for the library: an
+    // address in DBUS_SESSION_BUS_ADDRESS, or the user's $XDG_RUNTIME_DIR/bus.
+    static bool given();
+
+    // Whether the library would have to run dbus-launch: no bus given, and
+    // an X display to ask.
     static bool needed();
 
     // Begins looking for the bus at `address` ("autolaunch:" asks

@@ -25,10 +25,7 @@
 void skipUnreachableSessionBus()
 {
 #ifdef Q_OS_LINUX
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")))
+    if (SessionBusSearch::given())
         return;
     // The library runs its own build's dbus-launch, then the one on PATH.
     if (QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable()
