@@ -152,12 +152,21 @@ std::optional<std::pair<int, int>> parseFormat(const QString& text)
 
 } // namespace
 
-QString StationProfile::value(const QString& panel, const QString& key) const
+const StationProfile::Value* StationProfile::find(const QString& panel, const QString& key) const
 {
     for (const Value& v : values)
         if (v.panel == panel && v.key == key)
-            return v.value;
-    return {};
+            return &v;
+    return nullptr;
+}
+
+QString StationProfile::value(const QString& panel, const QString& key) const
+{
+    const Value* v = find(panel, key);
+    if (!v)
+        return {};
+    // An empty value the profile holds is not the absent one.
+    return v->value.isNull() ? QStringLiteral("") : v->value;
 }
 
 QString StationProfile::checkValue(const ProfileField& field, const QString& value)
@@ -232,9 +241,10 @@ QByteArray StationProfile::toText(const ProfileSchema& schema) const
                            .arg(field.key, field.description);
                 continue;
             }
-            const QString v = value(panel.name, field.key);
-            if (v.isNull())
+            const Value* held = find(panel.name, field.key);
+            if (!held)
                 continue;
+            const QString& v = held->value;
             out += QStringLiteral("; ") + field.description;
             if (field.option)
                 out += QStringLiteral(" (") + panel.optionGroup + QLatin1Char(')');

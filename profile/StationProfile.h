@@ -60,8 +60,11 @@ public:
     Header header;
     QList<Value> values;
 
-    // The value of `key` in `panel`; null when the profile has none.
+    // The value of `key` in `panel`; null when the profile has none, empty
+    // (not null) when it holds an empty one.
     QString value(const QString& panel, const QString& key) const;
+    // The entry of `key` in `panel`; nullptr when the profile has none.
+    const Value* find(const QString& panel, const QString& key) const;
 
     // The file's text. Values follow the schema's order, each after a note
     // with its description; secret fields are left out and said so.

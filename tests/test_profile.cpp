@@ -64,6 +64,25 @@ TEST(StationProfileText, WrittenTextReadsBackTheSameValues)
     EXPECT_EQ(back.values, profile.values.mid(0, 3));
 }
 
+// An empty text is a value (the field is emptied on loading), not an absent
+// one (the field is left as it is): it must survive being read and written.
+TEST(StationProfileText, AnEmptyTextReadFromAFileIsWrittenAgain)
+{
+    for (const char* line : {"Combo7 = \"\"", "Combo7 =", "Combo7 = ; nota"}) {
+        const auto first = read(kHead + "[allarmi]\n" + line);
+        ASSERT_TRUE(first.ok) << first.errors.join('\n').toStdString();
+        StationProfile profile;
+        profile.values = first.values;
+        EXPECT_TRUE(profile.value("allarmi", "Combo7").isEmpty()) << line;
+        EXPECT_FALSE(profile.value("allarmi", "Combo7").isNull()) << line;
+        EXPECT_TRUE(profile.value("allarmi", "orario_0").isNull());
+        const auto again = read(profile.toText(schema()));
+        ASSERT_TRUE(again.ok) << again.errors.join('\n').toStdString();
+        EXPECT_EQ(again.values.size(), 1) << line;
+        EXPECT_TRUE(again.values.value(0).value.isEmpty());
+    }
+}
+
 TEST(StationProfileText, CrLfLinesByteOrderMarkAndNotesAreRead)
 {
     const auto r = read("\xEF\xBB\xBF; nota\r\n[profilo]\r\nformato = 1.0\r\n\r\n[allarmi]\r\n"
