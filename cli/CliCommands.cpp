@@ -9,6 +9,7 @@
 #include "cli/TerminalPrompts.h"
 #include "devices/SystemDeviceList.h"
 #include "stations/ProfilePlan.h"
+#include "stations/StationCommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -71,20 +72,22 @@ bool readPause(const QCommandLineParser& parser, int* pauseMs)
     return true;
 }
 
-void printPlan(StationSender& sender)
+void printPlan(const StationSender& sender)
 {
-    QStringList left;
-    const QList<stations::PlanItem> items = sender.plan(&left);
     QString panel;
-    for (const stations::PlanItem& item : items) {
-        if (item.panel != panel) {
-            panel = item.panel;
+    for (int index : sender.chosen()) {
+        const stations::ProfileSend::Item& item = sender.items().at(index);
+        if (item.panelTitle != panel) {
+            panel = item.panelTitle;
             out(QStringLiteral("[%1]").arg(panel));
         }
         out(QStringLiteral("  %1\t%2\t%3").arg(item.caption, item.bytes, item.sms));
     }
-    if (!left.isEmpty())
-        out(QStringLiteral("Con i valori attuali non costruiscono alcun comando: ") + left.join(QStringLiteral("; ")));
+    for (const QString& line : sender.notSent())
+        out(line);
+    if (!sender.left().isEmpty())
+        out(QStringLiteral("Con i valori attuali non costruiscono alcun comando: ")
+            + sender.left().join(QStringLiteral("; ")));
 }
 
 bool writeReport(const SendReport& report, const QString& fileName)
@@ -133,6 +136,27 @@ QString logFolderOf(const QCommandLineParser& parser)
     if (parser.isSet(kNoLogOption))
         return QStringLiteral("-");
     return parser.value(kLogDirOption);
+}
+
+// The server settings upload needs the FTP password, which a profile never
+// holds: on a terminal, when nothing else gave it, it is asked (not shown
+// while typed). Without one the upload is left out and said so.
+void askServerPassword(StationLoad& load, const QStringList& only)
+{
+    const QString panel = QStringLiteral("internet");
+    const QString key = QStringLiteral("Text3_1");
+    if ((!only.isEmpty() && !only.contains(panel)) || load.values.origin(panel, key) != stations::Origin::Start)
+        return;
+    if (::isatty(STDIN_FILENO) != 1)
+        return;
+    const stations::StationCommand* upload = stations::findCommand(panel, QStringLiteral("Command105_1"));
+    if (!upload || load.values.missing(*upload).size() != 1)
+        return;
+    const std::optional<QString> password = TerminalPrompts::secret(
+        QStringLiteral("Password del server FTP per l'invio dei dati del server (Invio per non inviarli): "));
+    if (!password || password->isEmpty())
+        return;
+    load.override(panel + QLatin1Char('.') + key, *password);
 }
 
 bool onTerminal()
@@ -197,6 +221,8 @@ int show(const QStringList& arguments)
     }
     StationSender sender(load.values, {});
     printPlan(sender);
+    if (const QString why = sender.nothingToSend(); !why.isEmpty())
+        err(why);
     return kDone;
 }
 
@@ -236,6 +262,8 @@ int send(const QStringList& arguments)
         err(QStringLiteral("Non è stato inviato nulla."));
         return kRefused;
     }
+    if (!parser.isSet(dryRun))
+        askServerPassword(load, options.only);
     StationSender sender(load.values, options);
     const QStringList refusals = sender.refusals();
     if (!refusals.isEmpty()) {
@@ -244,10 +272,18 @@ int send(const QStringList& arguments)
             err(line);
         return kRefused;
     }
+    if (const QString why = sender.nothingToSend(); !why.isEmpty()) {
+        for (const QString& line : sender.notSent())
+            err(line);
+        err(why);
+        return kRefused;
+    }
     if (parser.isSet(dryRun)) {
         printPlan(sender);
         return kDone;
     }
+    for (const QString& line : sender.notSent())
+        err(line);
     if (!parser.isSet(kPortOption)) {
         err(QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn)."));
         return kRefused;
@@ -367,7 +403,11 @@ int batch(const QStringList& arguments)
             continue;
         }
         StationSender sender(load.values, options);
-        if (const QStringList refusals = sender.refusals(); !refusals.isEmpty()) {
+        QStringList refusals = sender.refusals();
+        if (refusals.isEmpty())
+            if (const QString nothing = sender.nothingToSend(); !nothing.isEmpty())
+                refusals = sender.notSent() << nothing;
+        if (!refusals.isEmpty()) {
             entry.state = SendReport::State::Refused;
             entry.message = refusals.join(QLatin1Char('\n'));
             failed = true;

@@ -43,8 +43,7 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
         station.state = opened == PortOpening::Result::BadInput ? SendReport::State::Refused
                                                                 : SendReport::State::PortUnavailable;
         station.message = message;
-        for (const stations::PlanItem& item : sender.plan())
-            station.records.append({{}, item.panel, {}, item.caption, item.bytes, item.sms, {}, false});
+        station.records = sender.plannedRecords();
         return station;
     }
     if (log)
@@ -66,21 +65,22 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
     int sent = 0;
     for (const StationSender::Record& record : result.records)
         sent += record.sent ? 1 : 0;
-    const QString count = QStringLiteral("Comandi inviati: %1 di %2.").arg(sent).arg(result.records.size());
-    switch (result.outcome) {
-    case StationSender::Outcome::Done:
+    using Outcome = stations::ProfileSend::Outcome;
+    switch (result.run.outcome) {
+    case Outcome::Done:
         station.state = sent == result.records.size() ? SendReport::State::Done : SendReport::State::Failed;
-        station.message = QStringLiteral("Profilo inviato. ") + count;
         break;
-    case StationSender::Outcome::Stopped:
+    case Outcome::Stopped:
         station.state = SendReport::State::Stopped;
-        station.message = QStringLiteral("Invio del profilo fermato dall'operatore. ") + count;
         break;
-    case StationSender::Outcome::PortClosed:
+    case Outcome::PortClosed:
         station.state = SendReport::State::Failed;
-        station.message = QStringLiteral("Invio del profilo interrotto: la porta seriale si è chiusa. ") + count;
+        break;
+    default:
+        station.state = SendReport::State::Refused;
         break;
     }
+    station.message = stations::ProfileSend::message(result.run);
     // The port closes (and its lock file goes) before anything is reported.
     comm.setPortOpen(false);
     if (log) {

@@ -4,10 +4,8 @@
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
 #include "sessionlog/SessionLog.h"
-#include "stations/ProfileRun.h"
+#include "stations/CommandDelivery.h"
 #include "stations/ServerUploadRun.h"
-#include "stations/StationCommand.h"
-#include "stations/StationInputs.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,11 +15,7 @@
 #include <chrono>
 #include <thread>
 
-#include <type_traits>
-
 namespace {
-
-const QString kClockSetting = QStringLiteral("Command25_1");
 
 // Runs the event loop for up to `ms`, ending early when `done` says so. The
 // loop's timers wake on whole milliseconds and can be up to one late, which
@@ -82,56 +76,82 @@ private:
     QString partial_;
 };
 
+// zarno-cli's port as a delivery target: commands through the connection's
+// one write path, the server settings upload paced by its own pauses.
+class ConnectionTarget : public stations::DeliveryTarget, private stations::ServerUploadHost {
+public:
+    ConnectionTarget(MSComm1& comm, SerialConnection& connection, SessionLog* log)
+        : comm_(comm), connection_(connection), log_(log) {}
+
+    bool write(const commands::Outcome& outcome) override
+    {
+        const auto* command = std::get_if<commands::Command>(&outcome);
+        return command && connection_.SendToController(QByteArray::fromStdString(command->text));
+    }
+    bool upload(const commands::ServerSettings& settings) override
+    {
+        const auto upload = commands::serverSettingsUpload(settings);
+        const auto* ready = std::get_if<commands::ServerUpload>(&upload);
+        return ready && stations::ServerUploadRun::run(*this, *ready).done;
+    }
+
+private:
+    void blockStarts(int, int) override {}
+    bool write(const QByteArray& bytes) override { return connection_.SendToController(bytes); }
+    void blockWritten(int block, int blocks, const QByteArray& shown, bool written, const QByteArray& sms) override
+    {
+        if (log_)
+            log_->uploadBlock(block, blocks, shown, written, sms);
+    }
+    // The upload's blocks belong together: a stop waits for its end.
+    void pause(int milliseconds) override { waitFor(milliseconds, {}); }
+    bool portOpen() override { return comm_.PortOpen(); }
+
+    MSComm1& comm_;
+    SerialConnection& connection_;
+    SessionLog* log_;
+};
+
 } // namespace
 
 StationSender::StationSender(const stations::StationValues& values, Options options)
-    : values_(values), options_(std::move(options)), clock_([] { return QDateTime::currentDateTime(); })
+    : values_(values), options_(std::move(options))
 {
-    for (const ProfilePanel& panel : stations::StationInputs::schema()) {
-        if (!options_.only.isEmpty() && !options_.only.contains(panel.name))
-            continue;
-        for (const stations::StationCommand* command : stations::commandsOf(panel.name)) {
-            if (!options_.withClock && command->objectName() == kClockSetting)
-                continue;
-            candidates_.append({panel.name, command});
-            const Candidate candidate = candidates_.last();
-            planCandidates_.append({panel.title, command->objectName(), command->caption(), command->destructive,
-                                    [this, candidate] { return build(candidate); }});
-        }
-    }
+    send_ = std::make_unique<stations::ProfileSend>(values_,
+                                                    stations::ProfileSend::Options{options_.only, options_.withClock});
+    chosen_ = send_->given();
 }
 
-BuiltCommand StationSender::build(const Candidate& candidate)
-{
-    return candidate.command->build(values_.panel(candidate.panel), {optionCode_, clock_()});
-}
-
-const QList<stations::PlanItem>& StationSender::plan(QStringList* left)
-{
-    if (!planned_) {
-        // Building may write into the values what a press shows (the daily
-        // transfer's box): the list only looks, so they are put back.
-        const stations::StationValues before = values_;
-        plan_ = stations::plan(planCandidates_, left);
-        values_ = before;
-        planned_ = true;
-    }
-    return plan_;
-}
-
-QStringList StationSender::refusals()
+QStringList StationSender::notSent() const
 {
     QStringList lines;
-    const stations::StationValues before = values_;
-    for (const stations::PlanItem& item : plan()) {
-        const Candidate& candidate = candidates_.at(item.candidate);
-        const stations::Preview shown = stations::preview(build(candidate));
-        if (!shown.refusal.isEmpty())
-            lines.append(stations::refusalLine(item.panel, item.caption, shown.refusal)
-                         + QStringLiteral(" [%1.%2]").arg(candidate.panel, candidate.command->objectName()));
-    }
-    values_ = before;
+    for (const stations::ProfileSend::Item& item : items())
+        if (!item.given())
+            lines.append(QStringLiteral("%1, \"%2\": %3").arg(item.panelTitle, item.caption, item.whyNotGiven()));
     return lines;
+}
+
+QString StationSender::nothingToSend() const
+{
+    if (chosen_.isEmpty())
+        return QStringLiteral("Nessun comando da inviare: il profilo non dà tutti i valori di alcun comando. "
+                              "Non è stato inviato nulla.");
+    for (int index : chosen_)
+        if (items().at(index).readsInputs)
+            return {};
+    stations::ProfileSend::Result none;
+    none.outcome = stations::ProfileSend::Outcome::NothingSet;
+    return stations::ProfileSend::message(none);
+}
+
+QList<StationSender::Record> StationSender::plannedRecords() const
+{
+    QList<Record> records;
+    for (int index : chosen_) {
+        const stations::ProfileSend::Item& item = items().at(index);
+        records.append({item.panel, item.panelTitle, item.objectName, item.caption, item.bytes, item.sms, {}, false});
+    }
+    return records;
 }
 
 StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& connection, SessionLog* log,
@@ -139,113 +159,47 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
                                           std::function<void(int, int, const Record&)> progress)
 {
     Result result;
-    const QList<stations::PlanItem> items = plan();
-    for (const stations::PlanItem& item : items) {
-        const Candidate& candidate = candidates_.at(item.candidate);
-        Record record;
-        record.panel = candidate.panel;
-        record.panelTitle = item.panel;
-        record.objectName = candidate.command->objectName();
-        record.caption = item.caption;
-        record.bytes = item.bytes;
-        record.sms = item.sms;
-        result.records.append(record);
-    }
+    result.records = plannedRecords();
+    // The record of each item, by the item's index.
+    QHash<int, int> recordOf;
+    for (int i = 0; i < chosen_.size(); ++i)
+        recordOf.insert(chosen_.at(i), i);
 
     ReplyLines replies;
     int current = -1;
     const auto connectionReceived = QObject::connect(&connection, &SerialConnection::received,
                                                      [&](const QString& text) { replies.add(text); });
-    const auto collect = [&] {
-        if (current >= 0)
-            result.records[current].replies += replies.take();
-    };
 
-    // The server settings upload, paced by its own pauses.
-    struct UploadHost : stations::ServerUploadHost {
-        SerialConnection& connection;
+    struct Host : stations::ProfileSendHost {
         MSComm1& comm;
-        SessionLog* log;
         std::function<bool()> stopAsked;
-        UploadHost(SerialConnection& c, MSComm1& m, SessionLog* l, std::function<bool()> s)
-            : connection(c), comm(m), log(l), stopAsked(std::move(s)) {}
-        void blockStarts(int, int) override {}
-        bool write(const QByteArray& bytes) override { return connection.SendToController(bytes); }
-        void blockWritten(int block, int blocks, const QByteArray& shown, bool written,
-                          const QByteArray& sms) override
-        {
-            if (log)
-                log->uploadBlock(block, blocks, shown, written, sms);
-        }
-        // The upload's blocks belong together: a stop waits for its end.
-        void pause(int milliseconds) override { waitFor(milliseconds, {}); }
+        std::function<void(int)> announced;
+        std::function<void(int, bool)> done;
+        Host(MSComm1& m, std::function<bool()> s, std::function<void(int)> a, std::function<void(int, bool)> d)
+            : comm(m), stopAsked(std::move(s)), announced(std::move(a)), done(std::move(d)) {}
         bool portOpen() override { return comm.PortOpen(); }
-    };
-
-    struct Host : stations::ProfileRunHost {
-        StationSender& self;
-        MSComm1& comm;
-        SerialConnection& connection;
-        SessionLog* log;
-        std::function<bool()> stopAsked;
-        std::function<void(int, int, const Record&)> progress;
-        Result& result;
-        std::function<void(int)> begin;
-        Host(StationSender& s, MSComm1& m, SerialConnection& c, SessionLog* l, std::function<bool()> stop,
-             std::function<void(int, int, const Record&)> p, Result& r, std::function<void(int)> b)
-            : self(s), comm(m), connection(c), log(l), stopAsked(std::move(stop)), progress(std::move(p)),
-              result(r), begin(std::move(b)) {}
-        bool portOpen() override { return comm.PortOpen(); }
-        void announce(int index, int number, int total, int) override
-        {
-            if (progress)
-                progress(number, total, result.records.at(index));
-        }
+        void announce(int item, int, int, int) override { announced(item); }
         bool stopRequested() override { return stopAsked && stopAsked(); }
-        void deliver(int index) override
-        {
-            begin(index);
-            Record& record = result.records[index];
-            const Candidate& candidate = self.candidates_.at(self.plan_.at(index).candidate);
-            if (log)
-                log->pressBegins({record.panel, record.objectName, record.caption});
-            const BuiltCommand built = self.build(candidate);
-            const stations::Preview shown = stations::preview(built);
-            record.bytes = shown.bytes;
-            record.sms = shown.sms;
-            std::visit(
-                [&](const auto& value) {
-                    using T = std::decay_t<decltype(value)>;
-                    if constexpr (std::is_same_v<T, commands::ServerSettings>) {
-                        const auto upload = commands::serverSettingsUpload(value);
-                        if (const auto* ready = std::get_if<commands::ServerUpload>(&upload)) {
-                            UploadHost uploadHost(connection, comm, log, stopAsked);
-                            record.sent = stations::ServerUploadRun::run(uploadHost, *ready).done;
-                        }
-                    } else if constexpr (std::is_same_v<T, commands::OptionCommand>) {
-                        self.optionCode_ = value.optionCode;
-                        if (log)
-                            log->commandDelivered(QByteArray::fromStdString(value.command.text),
-                                                  QByteArray::fromStdString(value.command.sms));
-                        record.sent = connection.SendToController(QByteArray::fromStdString(value.command.text));
-                    } else if (const auto* command = std::get_if<commands::Command>(&value)) {
-                        if (log)
-                            log->commandDelivered(QByteArray::fromStdString(command->text),
-                                                  QByteArray::fromStdString(command->sms));
-                        record.sent = connection.SendToController(QByteArray::fromStdString(command->text));
-                    }
-                },
-                built);
-            if (log)
-                log->pressEnds();
-        }
         void pause(int milliseconds) override { waitFor(milliseconds, stopAsked); }
-    } host(*this, comm, connection, log, stopAsked, progress, result, [&](int index) {
-        collect();
-        current = index;
-    });
+        void delivered(int item, bool sent) override { done(item, sent); }
+    } host(
+        comm, stopAsked,
+        [&](int item) {
+            // The replies so far belong to the command before.
+            if (current >= 0)
+                result.records[current].replies += replies.take();
+            current = recordOf.value(item);
+            if (progress)
+                progress(current + 1, int(result.records.size()), result.records.at(current));
+        },
+        [&](int item, bool sent) { result.records[recordOf.value(item)].sent = sent; });
 
-    const stations::ProfileRun::Result run = stations::ProfileRun::run(host, int(items.size()), options_.pauseMs);
+    ConnectionTarget target(comm, connection, log);
+    std::string optionCode;
+    stations::CommandDelivery delivery(target, optionCode);
+    delivery.setSessionLog(log);
+    result.run = send_->run(chosen_, host, delivery, options_.pauseMs);
+
     // The last command's reply: up to the pause (at most kLastReplyMaxMs),
     // ending at its first line.
     if (current >= 0 && comm.PortOpen())
@@ -253,17 +207,5 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
     if (current >= 0)
         result.records[current].replies += replies.takeAll();
     QObject::disconnect(connectionReceived);
-
-    switch (run.outcome) {
-    case stations::ProfileRun::Outcome::Done:
-        result.outcome = Outcome::Done;
-        break;
-    case stations::ProfileRun::Outcome::Stopped:
-        result.outcome = Outcome::Stopped;
-        break;
-    case stations::ProfileRun::Outcome::PortClosed:
-        result.outcome = Outcome::PortClosed;
-        break;
-    }
     return result;
 }

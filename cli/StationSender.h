@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stations/ProfilePlan.h"
-#include "stations/StationCommand.h"
+#include "stations/ProfileSend.h"
 #include "stations/StationValues.h"
 
 #include <QDateTime>
@@ -10,19 +10,22 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class MSComm1;
 class SerialConnection;
 class SessionLog;
 
-// What zarno-cli sends of a station: the commands a profile builds, planned,
-// built and paced by the same rules as the console's "Invia profilo", each
-// delivered through the connection's one write path.
+// What zarno-cli sends of a station: the profile's send, planned once by
+// the same code as the console's "Invia profilo...", of which it sends only
+// the commands whose every input the profile (with the overrides) gives;
+// each command delivered through the connection's one write path, with the
+// controller's replies collected.
 class StationSender {
 public:
     struct Options {
         int pauseMs = stations::kDefaultPauseMs;
-        bool withClock = true;  // the clock setting, when the profile arms it
+        bool withClock = true;  // the clock setting
         QStringList only;       // panels (objectNames) to send; empty: all
     };
     // One command as it went (or did not).
@@ -36,44 +39,43 @@ public:
         QStringList replies; // the controller's lines until the next command
         bool sent = false;
     };
-    enum class Outcome { Done, Stopped, PortClosed };
     struct Result {
-        Outcome outcome = Outcome::Done;
-        QList<Record> records; // every planned command, sent or not
+        stations::ProfileSend::Result run;
+        QList<Record> records; // every chosen command, sent or not
     };
     // How long the last command waits for reply lines at most.
     static constexpr int kLastReplyMaxMs = 1000;
 
     StationSender(const stations::StationValues& values, Options options);
 
-    // The commands the values build now, grouped by panel in profile order.
-    // `left` gets those whose inputs build nothing.
-    const QList<stations::PlanItem>& plan(QStringList* left = nullptr);
-    // The refusal of every planned command that is refused, one line each,
+    // Every command the values build, grouped by panel in profile order.
+    const QList<stations::ProfileSend::Item>& items() const { return send_->items(); }
+    // "title: caption" of the commands whose inputs build nothing.
+    const QStringList& left() const { return send_->left(); }
+    // The items it sends: those whose inputs were all given.
+    const QList<int>& chosen() const { return chosen_; }
+    // The commands left out, one line each: panel, caption and what is missing.
+    QStringList notSent() const;
+    // The refusal of every chosen command that is refused, one line each,
     // naming panel, button and key; empty when every one builds.
-    QStringList refusals();
+    QStringList refusals() const { return send_->refusals(chosen_); }
+    // Why nothing would be sent; empty when something would.
+    QString nothingToSend() const;
 
-    // Sends the plan, paced. `stopAsked` is looked at before each command and
-    // during each pause; `progress` hears of each command as it goes.
+    // Sends the chosen commands, paced. `stopAsked` is looked at before each
+    // command and during each pause; `progress` hears of each command as it goes.
     Result send(MSComm1& comm, SerialConnection& connection, SessionLog* log, std::function<bool()> stopAsked,
                 std::function<void(int number, int total, const Record&)> progress = {});
 
     // The clock the clock setting reads (tests set one).
-    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+    void setClock(std::function<QDateTime()> clock) { send_->setClock(std::move(clock)); }
+
+    // The records of the chosen commands as planned, none sent.
+    QList<Record> plannedRecords() const;
 
 private:
-    struct Candidate {
-        QString panel;
-        const stations::StationCommand* command = nullptr;
-    };
-    BuiltCommand build(const Candidate& candidate);
-
     stations::StationValues values_;
     Options options_;
-    std::string optionCode_;
-    std::function<QDateTime()> clock_;
-    QList<Candidate> candidates_;
-    QList<stations::PlanCandidate> planCandidates_;
-    QList<stations::PlanItem> plan_;
-    bool planned_ = false;
+    std::unique_ptr<stations::ProfileSend> send_;
+    QList<int> chosen_;
 };

@@ -1,5 +1,10 @@
 #include "cli/TerminalPrompts.h"
 
+#include <cstdio>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -50,4 +55,34 @@ void TerminalPrompts::pause(int milliseconds)
                            &QEventLoop::quit);
         loop.exec();
     }
+}
+
+std::optional<QString> TerminalPrompts::secret(const QString& question)
+{
+    if (::isatty(STDIN_FILENO) != 1)
+        return std::nullopt;
+    std::fputs(question.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    termios saved {};
+    const bool quiet = ::tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (quiet) {
+        termios silent = saved;
+        silent.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &silent);
+    }
+    std::string typed;
+    bool ended = true;
+    for (char c = 0; ::read(STDIN_FILENO, &c, 1) == 1;) {
+        if (c == '\n') {
+            ended = false;
+            break;
+        }
+        typed.push_back(c);
+    }
+    if (quiet)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    std::fputs("\n", stderr);
+    if (ended)
+        return std::nullopt;
+    return QString::fromLocal8Bit(typed);
 }

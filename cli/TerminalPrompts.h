@@ -2,7 +2,10 @@
 
 #include "core/Prompts.h"
 
+#include <QString>
+
 #include <functional>
+#include <optional>
 
 // The prompts of zarno-cli: no box, no answer awaited. What a box would say
 // goes to stderr on one line; a pause runs the event loop, so that the port's
@@ -25,6 +28,9 @@ public:
 
     // One message on one line of stderr.
     static void line(const QString& text);
+    // A secret typed on the terminal without echo, after `question` on
+    // stderr; nothing when standard input is no terminal or has ended.
+    static std::optional<QString> secret(const QString& question);
 
 private:
     std::function<bool()> stopAsked_;

@@ -42,6 +42,26 @@ PortTarget DevicePortLocator::resolve(int port, const QString& storedName) const
     return PortDirectory::resolve(port, storedName, list_);
 }
 
+QString DevicePortLocator::liveLockHolder(const QString& device) const
+{
+#ifdef Q_OS_UNIX
+    const QString path = DeviceLock::path(device);
+    const qint64 pid = DeviceLock::ownerPid(path);
+    if (pid <= 0 || pid == ::getpid())
+        return {};
+    if (!DeviceLock::processAlive(pid)) {
+        // Its process is gone: the file may be replaced. The port's own lock
+        // reads only its own form and would refuse a padded or binary one.
+        QFile::remove(path);
+        return {};
+    }
+    return lockHolder(device);
+#else
+    Q_UNUSED(device);
+    return {};
+#endif
+}
+
 QString DevicePortLocator::lockHolder(const QString& device) const
 {
 #ifdef Q_OS_UNIX

@@ -23,6 +23,7 @@ public:
     QString storedDevice(int port) const override;
     PortTarget resolve(int port, const QString& storedName) const override;
     QString lockHolder(const QString& device) const override;
+    QString liveLockHolder(const QString& device) const override;
 
 private:
     const DeviceList& list_;

@@ -11,6 +11,8 @@ struct ProfileSendRow {
     QString caption; // the button's caption
     QString bytes;   // what goes on the line, as readable text
     QString sms;     // the SMS text or hint
+    bool ticked = true; // ticked when the window opens
+    QString why = {};   // why it is not ticked, for the operator
 };
 
 // What the operator chose in the send window.

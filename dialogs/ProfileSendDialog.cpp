@@ -29,8 +29,16 @@ ProfileSendDialog::ProfileSendDialog(const QList<ProfileSendRow>& rows, const QS
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("commandList"));
-    list_->setColumnCount(3);
-    list_->setHeaderLabels({QStringLiteral("Comando"), QStringLiteral("Byte inviati"), QStringLiteral("Testo SMS")});
+    // A fourth column says why a command is not ticked, when one is not.
+    bool anyWhy = false;
+    for (const ProfileSendRow& row : rows)
+        anyWhy = anyWhy || !row.why.isEmpty();
+    const int columns = anyWhy ? 4 : 3;
+    list_->setColumnCount(columns);
+    QStringList headers{QStringLiteral("Comando"), QStringLiteral("Byte inviati"), QStringLiteral("Testo SMS")};
+    if (anyWhy)
+        headers << QStringLiteral("Non spuntato perché");
+    list_->setHeaderLabels(headers);
     list_->setRootIsDecorated(true);
     list_->setUniformRowHeights(true);
     list_->setAccessibleName(QStringLiteral("Comandi da inviare"));
@@ -45,16 +53,20 @@ ProfileSendDialog::ProfileSendDialog(const QList<ProfileSendRow>& rows, const QS
         }
         auto* item = new QTreeWidgetItem(group, {row.caption, row.bytes, row.sms});
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Checked);
-        item->setToolTip(0, row.caption);
+        item->setCheckState(0, row.ticked ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(0, row.why.isEmpty() ? row.caption : row.caption + QLatin1Char('\n') + row.why);
         item->setToolTip(1, row.bytes);
         item->setToolTip(2, row.sms);
+        if (!row.why.isEmpty()) {
+            item->setText(3, row.why);
+            item->setToolTip(3, row.why);
+        }
         items_.append(item);
     }
     // Long texts (the server upload's blocks) keep the SMS column in view:
     // their whole text is in the tooltip.
     constexpr int kMaxColumn = 340;
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < columns; ++column) {
         list_->resizeColumnToContents(column);
         if (column > 0)
             list_->setColumnWidth(column, std::min(list_->columnWidth(column), kMaxColumn));

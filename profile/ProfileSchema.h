@@ -19,6 +19,7 @@ struct ProfileField {
     bool option = false;  // an option button: one exclusive group per panel
     int maxLength = 0;    // text: the most characters the control takes
     int numberMax = -1;   // text: a whole number from 0 to numberMax; -1 for free text
+    int digits = 0;       // text: exactly this many digits (the PIN); 0 for no such rule
     bool secret = false;  // never written to a file
     // text: the only values it takes (a list the operator cannot type into,
     // or whose command knows no other entry); empty for free text

@@ -193,6 +193,15 @@ QString StationProfile::checkValue(const ProfileField& field, const QString& val
     if (!field.allowed.isEmpty() && !field.allowed.contains(value))
         return QStringLiteral("il valore \"%1\" non è ammesso: i valori possibili sono %2")
             .arg(textExcerpt(value), allowedList(field.allowed));
+    if (field.digits > 0) {
+        bool digits = value.size() == field.digits;
+        for (const QChar c : value)
+            digits = digits && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digits)
+            return QStringLiteral("il valore \"%1\" non è ammesso: servono esattamente %2 cifre")
+                .arg(textExcerpt(value))
+                .arg(field.digits);
+    }
     if (field.numberMax >= 0) {
         bool digits = !value.isEmpty();
         for (const QChar c : value)

@@ -17,6 +17,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -400,11 +401,27 @@ bool MSComm1::openPort()
     applyLine(settings_, nullptr);
     applyFlow(handshaking_, nullptr);
 
+    // Another running program's lock file is respected whatever its form:
+    // the port's own lock would take a file it cannot read for a stale one.
+    if (const PortLocator* locator = this->locator()) {
+        if (const QString held = locator->liveLockHolder(device); !held.isEmpty())
+            return fail(portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1.").arg(held));
+    }
+
     ++configuring_;
     const bool opened = port_->open(QIODevice::ReadWrite);
     --configuring_;
     if (!opened)
         return fail(openFailure(device));
+#ifdef Q_OS_UNIX
+    // Programs that hold the line by flock() alone (terminal programs) keep it.
+    if (::flock(int(port_->handle()), LOCK_EX | LOCK_NB) != 0) {
+        port_->close();
+        return fail(portLabel(device)
+                    + QStringLiteral(": impossibile aprire la porta, è già in uso da un altro programma "
+                                     "che la tiene bloccata (flock)."));
+    }
+#endif
 
     QString reason;
     if (handshaking_ == 3 && !applyXonXoffWithRtsCts(&reason)) {

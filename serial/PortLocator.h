@@ -32,4 +32,8 @@ public:
     // Who holds the lock file of `device` and whether that process still
     // runs, as the reason of a failed open; empty when there is no lock file.
     virtual QString lockHolder(const QString& device) const = 0;
+    // The reason of a refused open when another running process holds the
+    // lock file of `device` (in any of the forms serial programs write);
+    // empty when none does. A lock file whose process is gone is removed.
+    virtual QString liveLockHolder(const QString& /*device*/) const { return {}; }
 };

@@ -92,32 +92,6 @@ Preview preview(const BuiltCommand& built)
     return shown;
 }
 
-QList<PlanItem> plan(const QList<PlanCandidate>& candidates, QStringList* left)
-{
-    QList<PlanItem> items;
-    for (int i = 0; i < candidates.size(); ++i) {
-        const PlanCandidate& candidate = candidates.at(i);
-        if (!inProfileSend(candidate.objectName, candidate.destructive))
-            continue;
-        const Preview shown = preview(candidate.build());
-        if (!shown.builds) {
-            if (left)
-                left->append(candidate.panelTitle + QStringLiteral(": ") + candidate.caption);
-            continue;
-        }
-        PlanItem item;
-        item.candidate = i;
-        item.panel = candidate.panelTitle;
-        item.caption = candidate.caption;
-        item.refusal = shown.refusal;
-        item.bytes = shown.refusal.isEmpty() ? shown.bytes
-                                             : QStringLiteral("(rifiutato: ") + shown.refusal + QLatin1Char(')');
-        item.sms = shown.sms;
-        items.append(item);
-    }
-    return items;
-}
-
 QString refusalLine(const QString& panel, const QString& caption, const QString& refusal)
 {
     return panel + QStringLiteral(", \"") + caption + QStringLiteral("\": ") + refusal;

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <string>
 
 namespace stations {
@@ -34,30 +33,6 @@ bool inProfileSend(const QString& objectName, bool destructive);
 inline constexpr int kMinPauseMs = 200;
 inline constexpr int kMaxPauseMs = 10000;
 inline constexpr int kDefaultPauseMs = 1000;
-
-// One command a profile's send may hold, as its panel offers it.
-struct PlanCandidate {
-    QString panelTitle;
-    QString objectName;
-    QString caption;
-    bool destructive = false;
-    std::function<BuiltCommand()> build;
-};
-
-// One command of the plan: a candidate that builds something now.
-struct PlanItem {
-    int candidate = -1; // index in the candidates
-    QString panel;      // the panel's title
-    QString caption;
-    QString bytes;      // readable, or "(rifiutato: ...)"
-    QString sms;
-    QString refusal;    // empty when it builds a command
-};
-
-// The commands a profile's send holds, in the candidates' order (panel by
-// panel in profile order, each in its table's order). `left` gets
-// "title: caption" of the commands whose inputs build nothing now.
-QList<PlanItem> plan(const QList<PlanCandidate>& candidates, QStringList* left = nullptr);
 
 // One line of a refused send: panel, "caption": the builder's text.
 QString refusalLine(const QString& panel, const QString& caption, const QString& refusal);

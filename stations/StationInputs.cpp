@@ -25,7 +25,7 @@ constexpr PanelText kPanels[] = {
 
 // clang-format off
 constexpr InputText kInputs[] = {
-    {"Text9",     "Nuovo PIN"},
+    {"Text9",     "Nuovo PIN", -1, false, false, 3},
     {"Check5",    "Doppio allarme SMS mattina e pomeriggio attivo"},
     {"Text1_4",   "Numero IP del server, primo numero", 255},
     {"Text1_1",   "Numero IP del server, secondo numero", 255},
@@ -40,17 +40,17 @@ constexpr InputText kInputs[] = {
     {"Text12",    "Codice utente fonia"},
     {"Text8",     "Numero Email del trasferimento quotidiano"},
     {"Check16",   "Trasferimento automatico quotidiano in FTP attivo"},
-    {"Combo2",    "Soglia vento filtro aggiornamento dati"},
+    {"Combo2",    "Soglia vento filtro aggiornamento dati", -1, false, true},
     {"Combo3",    "Orario inizio invio dati su server", 207},
     {"Combo4",    "Orario fine invio dati su server", 207},
     {"Combo5",    "Frequenza aggiornamento pagina web"},
-    {"soglia1",   "Soglia 1 velocità vento"},
-    {"soglia2",   "Soglia 2 velocità vento"},
-    {"orario_0",  "Orario inizio invio allarmi"},
-    {"orario_1",  "Orario fine invio allarmi"},
+    {"soglia1",   "Soglia 1 velocità vento", -1, false, true},
+    {"soglia2",   "Soglia 2 velocità vento", -1, false, true},
+    {"orario_0",  "Orario inizio invio allarmi", -1, false, true},
+    {"orario_1",  "Orario fine invio allarmi", -1, false, true},
     {"Combo6",    "Risoluzione webcam", -1, false, true},
     {"Combo1",    "Compressione immagine"},
-    {"Combo7",    "Frequenza aggiornamento immagine"},
+    {"Combo7",    "Frequenza aggiornamento immagine", -1, false, true},
     {"Combo8",    "Tipo anemometro", -1, false, true},
     {"Combo9",    "Funzione base centralina", -1, false, true},
     {"Combo10",   "Posizione file php nel server web", -1, false, true},
@@ -104,6 +104,7 @@ ProfileSchema makeSchema()
                 field.description = QString::fromUtf8(known->description);
                 field.numberMax = known->numberMax;
                 field.secret = known->secret;
+                field.digits = known->digits;
             }
             if (row.kind == ControlKind::Check || row.kind == ControlKind::Option) {
                 field.kind = ProfileField::Kind::Flag;

@@ -29,8 +29,12 @@ struct InputText {
     int numberMax = -1;
     bool secret = false;
     // A combo whose command knows only the entries of its list: another text
-    // builds nothing (Combo6) or sends the last choice again (Combo8 to 10).
+    // builds nothing (Combo6), sends the last choice again (Combo8 to 10) or
+    // sends a character the controller reads as another value (an hour
+    // without its leading zero, a threshold with two digits).
     bool listOnly = false;
+    // A text of exactly this many digits (the PIN); 0: no such rule.
+    int digits = 0;
 };
 // The text of input `key`; null when its own caption says it.
 const InputText* inputText(const QString& key);

@@ -1,17 +1,29 @@
 #include "stations/StationValues.h"
 
+#include "stations/StationCommand.h"
 #include "stations/StationInputs.h"
 
 namespace stations {
 
 namespace {
 
-const ProfileField* fieldOf(const QString& panel, const QString& key)
+const ProfilePanel* panelOf(const QString& panel)
 {
     for (const ProfilePanel& p : StationInputs::schema())
         if (p.name == panel)
-            return p.field(key);
+            return &p;
     return nullptr;
+}
+
+const ProfileField* fieldOf(const QString& panel, const QString& key)
+{
+    const ProfilePanel* p = panelOf(panel);
+    return p ? p->field(key) : nullptr;
+}
+
+QString where(const QString& panel, const QString& key)
+{
+    return panel + QLatin1Char('.') + key;
 }
 
 } // namespace
@@ -22,27 +34,44 @@ StationValues::StationValues()
         panels_.insert(p.name, StationInputs::startValues(p.name));
 }
 
-void StationValues::setOne(const QString& panel, const QString& key, const QString& value)
+Origin StationValues::origin(const QString& panel, const QString& key) const
+{
+    return origins_.value(where(panel, key), Origin::Start);
+}
+
+void StationValues::store(const QString& panel, const QString& key, const QString& value, Origin origin)
+{
+    PanelValues& values = panels_[panel];
+    const bool changed = values.all().value(key) != value;
+    values.set(key, value);
+    origins_.insert(where(panel, key), origin);
+    if (changed && observer_)
+        observer_(panel, key, value);
+}
+
+void StationValues::setOne(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     const ProfileField* field = fieldOf(panel, key);
     if (!field)
         return;
-    PanelValues& values = panels_[panel];
-    // One exclusive group of options per panel: choosing one lets the others go.
+    // One exclusive group of options per panel: choosing one lets the others
+    // go, and says as much of them as of the one chosen.
     if (field->option && value == QLatin1String("1")) {
-        for (const ProfilePanel& p : StationInputs::schema()) {
-            if (p.name != panel)
-                continue;
-            for (const ProfileField& other : p.fields)
-                if (other.option && other.key != key && values.flag(other.key))
-                    values.set(other.key, QStringLiteral("0"));
-        }
+        for (const ProfileField& other : panelOf(panel)->fields)
+            if (other.option && other.key != key)
+                store(panel, other.key, QStringLiteral("0"), origin);
     }
-    values.set(key, value);
+    store(panel, key, value, origin);
 }
 
-void StationValues::apply(const QList<StationProfile::Value>& values)
+void StationValues::put(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
+    setOne(panel, key, value, origin);
+}
+
+QStringList StationValues::apply(const QList<StationProfile::Value>& values, Origin origin)
+{
+    const QHash<QString, PanelValues> before = panels_;
     // Options set to 0 first: choosing one afterwards then leaves the group
     // as the profile says, whatever it held before.
     for (int pass = 0; pass < 2; ++pass) {
@@ -52,19 +81,76 @@ void StationValues::apply(const QList<StationProfile::Value>& values)
                 continue;
             if ((pass == 0) != (field->option && v.value == QLatin1String("0")))
                 continue;
-            setOne(v.panel, v.key, v.value);
+            setOne(v.panel, v.key, v.value, origin);
         }
     }
+    QStringList changed;
+    for (const ProfilePanel& p : StationInputs::schema())
+        if (before.value(p.name).all() != panels_.value(p.name).all())
+            changed.append(p.name);
+    return changed;
 }
 
-QString StationValues::set(const QString& panel, const QString& key, const QString& value)
+QString StationValues::set(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     const ProfileField* field = fieldOf(panel, key);
     if (!field)
         return QStringLiteral("%1.%2: nessun campo con questo nome.").arg(panel, key);
     if (const QString why = StationProfile::checkValue(*field, value); !why.isEmpty())
         return QStringLiteral("%1.%2 (%3): %4").arg(panel, key, field->description, why);
-    setOne(panel, key, value);
+    setOne(panel, key, value, origin);
+    return {};
+}
+
+QList<StationProfile::Value> StationValues::values(bool withSecrets) const
+{
+    QList<StationProfile::Value> all;
+    for (const ProfilePanel& p : StationInputs::schema())
+        for (const ProfileField& field : p.fields)
+            if (withSecrets || !field.secret)
+                all.append({p.name, field.key, value(p.name, field.key)});
+    return all;
+}
+
+BuiltCommand StationValues::build(const StationCommand& command, const BuildContext& context, Origin origin)
+{
+    const QString panel = QString::fromLatin1(command.panel);
+    PanelValues values = panels_.value(panel);
+    BuiltCommand built = command.build(values, context);
+    for (const QString& key : values.written())
+        store(panel, key, values.all().value(key), origin);
+    return built;
+}
+
+QStringList StationValues::inputsOf(const StationCommand& command) const
+{
+    PanelValues values = panels_.value(QString::fromLatin1(command.panel));
+    command.build(values, {});
+    return values.read();
+}
+
+QStringList StationValues::missing(const StationCommand& command) const
+{
+    const QString panel = QString::fromLatin1(command.panel);
+    const QStringList read = inputsOf(command);
+    QStringList names;
+    // In the order of the panel's inputs, whatever order the build read them in.
+    for (const ProfileField& field : panelOf(panel)->fields)
+        if (read.contains(field.key) && origin(panel, field.key) == Origin::Start)
+            names.append(field.description.isEmpty() ? field.key : field.description);
+    return names;
+}
+
+QString StationValues::invalid(const StationCommand& command) const
+{
+    const QString panel = QString::fromLatin1(command.panel);
+    for (const QString& key : inputsOf(command)) {
+        const ProfileField* field = fieldOf(panel, key);
+        if (!field)
+            continue;
+        if (const QString why = StationProfile::checkValue(*field, value(panel, key)); !why.isEmpty())
+            return QStringLiteral("%1 (%2): %3").arg(field->description, key, why);
+    }
     return {};
 }
 

@@ -1,38 +1,95 @@
 #pragma once
 
 #include "profile/StationProfile.h"
+#include "stations/BuiltCommand.h"
 #include "stations/PanelValues.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace stations {
 
-// The inputs of every command panel as values, without widgets: what the
-// window's panels hold at start, with a profile's values set on them the way
-// loading a profile sets the panels (an option chosen leaves its group's
-// other options off).
+struct BuildContext;
+struct StationCommand;
+
+// Where an input's value came from.
+enum class Origin {
+    Start,    // the value the window starts with: nobody chose it
+    Profile,  // read from a profile file
+    Override, // given apart from the profile (zarno-cli's --set, a CSV column, a prompt)
+    Operator, // typed or chosen in the window
+};
+
+// The model of a station's inputs: every input of every command panel as a
+// value, with where the value came from, without widgets. The window's
+// panels show it and write into it, a press builds from it; zarno-cli, the
+// profile reader and writer and the PDF summary read the same model.
+// Setting an option of a panel lets the other options of its group go, as
+// the window's exclusive group does.
 class StationValues {
 public:
     // Every panel's start values.
     StationValues();
+    // A copy holds the values and their origins; the observer stays with
+    // the original (a copy is for looking, not for showing).
+    StationValues(const StationValues& other) : panels_(other.panels_), origins_(other.origins_) {}
+    StationValues& operator=(const StationValues& other)
+    {
+        panels_ = other.panels_;
+        origins_ = other.origins_;
+        return *this;
+    }
 
-    // Sets every input that `values` names; the others keep their value.
-    // The values must have passed the profile's checks.
-    void apply(const QList<StationProfile::Value>& values);
+    // Sets every input that `values` names; the others keep their value and
+    // origin. The values must have passed the profile's checks. Returns the
+    // panels (objectNames) of which at least one input changed value.
+    QStringList apply(const QList<StationProfile::Value>& values, Origin origin = Origin::Profile);
 
     // Sets one input after the profile's checks of its field; the reason in
     // Italian (naming panel and key) when the value is refused or there is
     // no such input. Secret fields (the server password) may be set here.
-    QString set(const QString& panel, const QString& key, const QString& value);
+    QString set(const QString& panel, const QString& key, const QString& value, Origin origin = Origin::Override);
+    // Sets one input without checks (what a widget holds, what a build
+    // wrote back): the window's controls take what they take.
+    void put(const QString& panel, const QString& key, const QString& value, Origin origin);
 
-    PanelValues& panel(const QString& name) { return panels_[name]; }
+    QString value(const QString& panel, const QString& key) const { return panels_.value(panel).all().value(key); }
+    Origin origin(const QString& panel, const QString& key) const;
+
+    // Every input's value in schema order; the secret ones only when asked.
+    QList<StationProfile::Value> values(bool withSecrets = false) const;
+
+    // A copy of panel `name`'s values, for one build.
     PanelValues panel(const QString& name) const { return panels_.value(name); }
 
+    // Builds `command` from the values as they are; what the build writes
+    // back is kept (as `origin`), as a press shows it in its panel.
+    BuiltCommand build(const StationCommand& command, const BuildContext& context, Origin origin = Origin::Operator);
+
+    // The inputs `command` reads with the values as they are, by key.
+    QStringList inputsOf(const StationCommand& command) const;
+    // The descriptions of the inputs `command` reads that nobody gave (still
+    // at their start value); empty when every one was given.
+    QStringList missing(const StationCommand& command) const;
+    // Why a value `command` reads cannot be sent (the field's own check,
+    // naming its key); empty when all can.
+    QString invalid(const StationCommand& command) const;
+
+    // Told of every value that changes, with its new value.
+    using Observer = std::function<void(const QString& panel, const QString& key, const QString& value)>;
+    void setObserver(Observer observer) { observer_ = std::move(observer); }
+
 private:
-    void setOne(const QString& panel, const QString& key, const QString& value);
+    void setOne(const QString& panel, const QString& key, const QString& value, Origin origin);
+    void store(const QString& panel, const QString& key, const QString& value, Origin origin);
 
     QHash<QString, PanelValues> panels_;
+    QHash<QString, Origin> origins_; // "panel.key"; absent: Start
+    Observer observer_;
 };
 
 } // namespace stations

@@ -64,6 +64,8 @@ QString otherValue(const ProfilePanel& panel, const ProfileField& field, const Q
         return field.allowed.last() == now ? field.allowed.first() : field.allowed.last();
     if (field.numberMax >= 0)
         return QString::number((n * 37 + 11) % (field.numberMax + 1));
+    if (field.digits > 0)
+        return QString::number(n * 7 % 10).repeated(field.digits);
     QString text = QStringLiteral("è\"\\ v%1 ").arg(n) + field.key;
     const int room = field.maxLength > 0 ? field.maxLength : 40;
     if (room < 4)
@@ -426,12 +428,16 @@ TEST(ProfileStationDialogTest, EnterConfirmsAndEscapeCloses)
 
 TEST_F(ProfileFixture, FreeTextInACombosOwnTextIsStillLoaded)
 {
-    // Their commands read the text itself: what the operator may type, a file may hold.
-    writeFile(asker.fileName, "[profilo]\nformato = 1.0\n[webcam]\nCombo7 = \"ogni 12 connessioni\"\n"
-                              "[pagina_web]\nCombo5 = \"07 minuti\"\n");
+    // Its command reads the first two characters as the number itself: what
+    // the operator may type, a file may hold.
+    writeFile(asker.fileName, "[profilo]\nformato = 1.0\n[pagina_web]\nCombo5 = \"07 minuti\"\n");
     ASSERT_TRUE(actions->load()) << prompts.boxes.last().text.toStdString();
-    EXPECT_EQ(PanelInputs::valueOf(input("webcam", "Combo7")), QStringLiteral("ogni 12 connessioni"));
     EXPECT_EQ(PanelInputs::valueOf(input("pagina_web", "Combo5")), QStringLiteral("07 minuti"));
+    // One whose command reads a single character would send another value.
+    writeFile(asker.fileName, "[profilo]\nformato = 1.0\n[webcam]\nCombo7 = \"ogni 12 connessioni\"\n");
+    EXPECT_FALSE(actions->load());
+    EXPECT_TRUE(prompts.boxes.last().text.contains(QStringLiteral("Combo7"))) << prompts.boxes.last().text.toStdString();
+    EXPECT_EQ(PanelInputs::valueOf(input("webcam", "Combo7")), QStringLiteral("ogni 1 connessioni"));
 }
 
 TEST_F(ProfileFixture, ListsOfTheCombosWhoseCommandsKnowOnlyTheirEntries)
@@ -441,8 +447,10 @@ TEST_F(ProfileFixture, ListsOfTheCombosWhoseCommandsKnowOnlyTheirEntries)
         for (const ProfileField& field : panel.fields)
             if (!field.allowed.isEmpty())
                 lists.insert(field.key, field.allowed);
-    EXPECT_EQ(lists.keys(), (QStringList{"Combo10", "Combo6", "Combo8", "Combo9"}));
+    EXPECT_EQ(lists.keys(), (QStringList{"Combo10", "Combo2", "Combo6", "Combo7", "Combo8", "Combo9", "orario_0",
+                                         "orario_1", "soglia1", "soglia2"}));
     EXPECT_EQ(lists.value("Combo6"), (QStringList{"OFF", "640x480", "1280x960"}));
+    EXPECT_EQ(lists.value("orario_0").first(), QStringLiteral("00"));
 }
 
 TEST_F(ProfileFixture, APipeIsRefusedWithoutWaitingAndNamed)

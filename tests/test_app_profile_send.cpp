@@ -175,6 +175,7 @@ TEST_F(SendTest, TheClockGoesOutWithTheTimeOfTheSend)
 
 TEST_F(SendTest, ARefusalSendsNothingAndShowsTheBuildersText)
 {
+    asker.tick = notClock;
     qobject_cast<QComboBox*>(input("pagina_web", "Combo3"))->setEditText(QStringLiteral("nove"));
     const ProfileSender::Result result = actions->send();
     EXPECT_EQ(result.outcome, ProfileSender::Outcome::Refused);
@@ -237,6 +238,7 @@ TEST_F(SendTest, APortThatClosesStopsAtOnceAndTellsTheCount)
 TEST_F(SendTest, AClosedPortSendsNothing)
 {
     ASSERT_TRUE(comm.setPortOpen(false));
+    asker.tick = notClock;
     const ProfileSender::Result result = actions->send();
     EXPECT_EQ(result.outcome, ProfileSender::Outcome::PortClosedBefore);
     EXPECT_TRUE(sink.sent.empty());
@@ -374,4 +376,26 @@ TEST(ProfileSendDialogTest, EscapeCloses)
     QApplication::sendEvent(&dialog, &escape);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A fresh window holds values nobody chose (the PIN "123", the password's
+// placeholder): only what the operator set is ticked, the rest says why.
+TEST_F(SendTest, OnlyWhatSomebodySetIsTicked)
+{
+    qobject_cast<QLineEdit*>(input("impostazioni", "Text9"))->setText(QStringLiteral("456"));
+    const ProfileSender::Result result = actions->send();
+    QStringList ticked;
+    for (const ProfileSendRow& row : asker.rows) {
+        if (row.ticked) {
+            ticked.append(row.caption);
+            EXPECT_TRUE(row.why.isEmpty());
+        } else {
+            EXPECT_TRUE(row.why.startsWith(QStringLiteral("non inviato: mancano "))) << row.caption.toStdString();
+        }
+    }
+    EXPECT_EQ(ticked, (QStringList{QStringLiteral("Imposta orologio interno"), QStringLiteral("CAMBIA PIN")}));
+    EXPECT_EQ(result.outcome, ProfileSender::Outcome::Done);
+    const QByteArray sent = pty.read(12 + 6, 3000);
+    EXPECT_EQ(sent.mid(12), "PIN456");
+    EXPECT_EQ(pty.readFor(200), QByteArray());
 }

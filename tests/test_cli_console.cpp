@@ -6,6 +6,7 @@
 #include "cli/StationLoad.h"
 #include "cli/StationSender.h"
 #include "cli/TerminalPrompts.h"
+#include "stations/ProfileSend.h"
 #include "stations/StationInputs.h"
 #include "support/PtyPair.h"
 #include "support/StoreEntries.h"
@@ -36,7 +37,7 @@ protected:
         options.withClock = false;
         StationSender sender(load.values, options);
         const StationSender::Result result = sender.send(cliComm, cliConnection, nullptr, {});
-        EXPECT_EQ(result.outcome, StationSender::Outcome::Done);
+        EXPECT_EQ(result.run.outcome, stations::ProfileSend::Outcome::Done);
         QByteArray wire = cliPty.read(expectedBytes, 3000);
         wire += cliPty.readFor(50);
         cliComm.setPortOpen(false);
@@ -47,36 +48,40 @@ protected:
     PtyPair cliPty;
 };
 
-// The widget-free description of every panel's inputs is the one the
-// panels' widgets give, field by field, and so are the start values.
-TEST_F(CliConsoleTest, TheSharedInputsAreThoseOfThePanels)
+// The panels' controls show the one model of the station's inputs: at
+// start, after a profile is applied to it (also to a panel first built
+// afterwards), and what the operator changes goes into it as the operator's.
+TEST_F(CliConsoleTest, ThePanelsShowTheModelAndWriteIntoIt)
 {
-    const ProfileSchema& widgets = actions->inputs().schema();
-    const ProfileSchema& shared = stations::StationInputs::schema();
-    ASSERT_EQ(widgets.size(), shared.size());
-    for (qsizetype p = 0; p < widgets.size(); ++p) {
-        const ProfilePanel& w = widgets.at(p);
-        const ProfilePanel& s = shared.at(p);
-        SCOPED_TRACE(w.name.toStdString());
-        EXPECT_EQ(w.name, s.name);
-        EXPECT_EQ(w.title, s.title);
-        EXPECT_EQ(w.optionGroup, s.optionGroup);
-        ASSERT_EQ(w.fields.size(), s.fields.size());
-        for (qsizetype f = 0; f < w.fields.size(); ++f) {
-            const ProfileField& a = w.fields.at(f);
-            const ProfileField& b = s.fields.at(f);
-            SCOPED_TRACE(a.key.toStdString());
-            EXPECT_EQ(a.key, b.key);
-            EXPECT_EQ(a.kind, b.kind);
-            EXPECT_EQ(a.description, b.description);
-            EXPECT_EQ(a.option, b.option);
-            EXPECT_EQ(a.maxLength, b.maxLength);
-            EXPECT_EQ(a.numberMax, b.numberMax);
-            EXPECT_EQ(a.secret, b.secret);
-            EXPECT_EQ(PanelInputs::valueOf(input(w.name, a.key)),
-                      stations::StationInputs::startValues(w.name).value(a.key));
+    stations::StationValues& model = panels->model();
+    for (const ProfilePanel& panel : stations::StationInputs::schema())
+        for (const ProfileField& field : panel.fields) {
+            SCOPED_TRACE((panel.name + QLatin1Char('.') + field.key).toStdString());
+            EXPECT_EQ(PanelInputs::valueOf(input(panel.name, field.key)), model.value(panel.name, field.key));
+            EXPECT_EQ(model.value(panel.name, field.key),
+                      stations::StationInputs::startValues(panel.name).value(field.key));
         }
-    }
+
+    rebuild();
+    // Applied before the panel exists, shown when it is built.
+    panels->model().apply({{"allarmi", "soglia1", "6 m/s"}, {"internet", "Option3", "1"}});
+    EXPECT_EQ(PanelInputs::valueOf(input("allarmi", "soglia1")), QStringLiteral("6 m/s"));
+    EXPECT_EQ(PanelInputs::valueOf(input("internet", "Option3")), QStringLiteral("1"));
+    EXPECT_EQ(PanelInputs::valueOf(input("internet", "Option1")), QStringLiteral("0"));
+    // Applied while it is shown.
+    panels->model().apply({{"internet", "Option1", "1"}});
+    EXPECT_EQ(PanelInputs::valueOf(input("internet", "Option1")), QStringLiteral("1"));
+    EXPECT_EQ(PanelInputs::valueOf(input("internet", "Option3")), QStringLiteral("0"));
+    EXPECT_EQ(panels->model().origin("internet", "Option3"), stations::Origin::Profile);
+
+    // The operator's typing and choosing.
+    qobject_cast<QLineEdit*>(input("impostazioni", "Text9"))->setText(QStringLiteral("456"));
+    qobject_cast<QRadioButton*>(input("internet", "Option2"))->setChecked(true);
+    EXPECT_EQ(panels->model().value("impostazioni", "Text9"), QStringLiteral("456"));
+    EXPECT_EQ(panels->model().origin("impostazioni", "Text9"), stations::Origin::Operator);
+    EXPECT_EQ(panels->model().value("internet", "Option2"), QStringLiteral("1"));
+    EXPECT_EQ(panels->model().value("internet", "Option1"), QStringLiteral("0"));
+    EXPECT_EQ(panels->model().origin("webcam", "Combo6"), stations::Origin::Start);
 }
 
 // The same profile, sent by the console's "Invia profilo" and by the CLI's
@@ -100,6 +105,8 @@ TEST_F(CliConsoleTest, TheCliSendsTheBytesTheConsoleSends)
     rebuild();
     QString message;
     ASSERT_TRUE(actions->loadFrom(file, &message)) << message.toStdString();
+    // The password, which no profile holds, typed by the operator.
+    qobject_cast<QLineEdit*>(input("internet", "Text3_1"))->setText(QStringLiteral("segreta"));
     ASSERT_TRUE(comm.setPortOpen(true)) << comm.errorDescription().toStdString();
     asker.tick = [](const ProfileSendRow& row) { return row.caption != QLatin1String("Imposta orologio interno"); };
     asker.pauseMs = 200;
@@ -109,8 +116,9 @@ TEST_F(CliConsoleTest, TheCliSendsTheBytesTheConsoleSends)
     comm.setPortOpen(false);
     ASSERT_FALSE(console.isEmpty());
 
-    const StationLoad load = StationLoad::fromFile(file);
+    StationLoad load = StationLoad::fromFile(file);
     ASSERT_TRUE(load.ok) << load.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(load.override(QStringLiteral("internet.Text3_1=segreta")));
     const QByteArray cli = cliSend(load, 200, int(console.size()));
     EXPECT_EQ(cli, console) << cli.toHex(' ').toStdString() << "\n" << console.toHex(' ').toStdString();
 }
@@ -124,13 +132,12 @@ TEST_F(CliConsoleTest, AnOverrideChangesOnlyItsCommand)
     ASSERT_TRUE(changed.override(QStringLiteral("allarmi.soglia1=6 m/s")));
     StationSender a(plain.values, {});
     StationSender b(changed.values, {});
-    const QList<stations::PlanItem> before = a.plan();
-    const QList<stations::PlanItem> after = b.plan();
-    ASSERT_EQ(before.size(), after.size());
+    ASSERT_EQ(a.items().size(), b.items().size());
     QStringList differing;
-    for (qsizetype i = 0; i < before.size(); ++i)
-        if (before.at(i).bytes != after.at(i).bytes && before.at(i).caption != QLatin1String("Imposta orologio interno"))
-            differing.append(before.at(i).caption);
+    for (qsizetype i = 0; i < a.items().size(); ++i)
+        if (a.items().at(i).bytes != b.items().at(i).bytes
+            && a.items().at(i).caption != QLatin1String("Imposta orologio interno"))
+            differing.append(a.items().at(i).caption);
     EXPECT_EQ(differing, QStringList{QStringLiteral("Invio soglie velocita' vento")});
 }
 

@@ -4,6 +4,7 @@
 #include "devices/DeviceLock.h"
 #include "profile/StationProfile.h"
 #include "stations/StationInputs.h"
+#include "stations/StationValues.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
         profile = dir.filePath(QStringLiteral("stazione.zarno"));
-        writeProfile(profile, {{"impostazioni", "Text9", "123"}});
+        // A profile saved whole: every input of the window as it starts.
+        writeProfile(profile, stations::StationValues().values());
     }
 
     static void writeProfile(const QString& fileName, const QList<StationProfile::Value>& values)

@@ -38,6 +38,7 @@ CommandPanel::CommandPanel(PanelContext& context, QWidget* area, const panels::P
     setParent(panel_);
     panels::ControlTable::build(panel_, rows, lists);
     addFixedCommands();
+    bindInputs();
 }
 
 QString CommandPanel::name() const
@@ -161,36 +162,56 @@ void CommandPanel::addStationCommands()
         auto* button = require<QAbstractButton>(command->name, command->index);
         if (command->serverUpload)
             addServerUpload(button, [this, command] {
-                return std::get<commands::ServerSettings>(buildStation(*command));
+                return std::get<commands::ServerSettings>(
+                    context_.model().build(*command, {context_.optionCode(), QDateTime::currentDateTime()}));
             });
         else
-            addCommand(button, command->destructive ? Effect::Erases : Effect::Keeps,
-                       [this, command] { return buildStation(*command); });
+            addCommand(button, command->destructive ? Effect::Erases : Effect::Keeps, [this, command] {
+                return context_.model().build(*command, {context_.optionCode(), QDateTime::currentDateTime()});
+            });
     }
 }
 
-BuiltCommand CommandPanel::buildStation(const stations::StationCommand& command)
+void CommandPanel::bindInputs()
 {
-    stations::PanelValues values = inputValues();
-    BuiltCommand result = command.build(values, {context_.optionCode(), QDateTime::currentDateTime()});
-    for (const QString& key : values.written())
-        if (auto* edit = panel_->findChild<QLineEdit*>(key, Qt::FindDirectChildrenOnly))
-            edit->setText(values.value(key));
-    return result;
-}
-
-stations::PanelValues CommandPanel::inputValues() const
-{
-    QHash<QString, QString> values;
+    stations::StationValues& model = context_.model();
+    const QString panel = name();
+    QHash<QString, QWidget*> inputs;
     for (const panels::ControlRow& row : rows_) {
         if (row.kind != panels::ControlKind::Check && row.kind != panels::ControlKind::Option
             && row.kind != panels::ControlKind::Combo && row.kind != panels::ControlKind::Text)
             continue;
         const QString key = panels::controlName(row.name, row.index);
-        if (const QWidget* input = panel_->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly))
-            values.insert(key, PanelInputs::valueOf(input));
+        QWidget* input = panel_->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly);
+        if (!input)
+            continue;
+        inputs.insert(key, input);
+        // What the model holds (a profile loaded before this panel was
+        // first shown) is shown at once.
+        if (PanelInputs::valueOf(input) != model.value(panel, key)) {
+            showing_ = true;
+            PanelInputs::setValue(input, model.value(panel, key));
+            showing_ = false;
+        }
+        const auto changed = [this, &model, panel, key, input] {
+            if (!showing_)
+                model.put(panel, key, PanelInputs::valueOf(input), stations::Origin::Operator);
+        };
+        if (auto* button = qobject_cast<QAbstractButton*>(input))
+            connect(button, &QAbstractButton::toggled, this, changed);
+        else if (auto* combo = qobject_cast<QComboBox*>(input))
+            connect(combo, &QComboBox::currentTextChanged, this, changed);
+        else if (auto* edit = qobject_cast<QLineEdit*>(input))
+            connect(edit, &QLineEdit::textChanged, this, changed);
     }
-    return stations::PanelValues(values);
+    context_.watch(panel, [this, inputs](const QString& key, const QString& value) {
+        QWidget* input = inputs.value(key);
+        if (!input || PanelInputs::valueOf(input) == value)
+            return;
+        showing_ = true;
+        PanelInputs::setValue(input, value);
+        showing_ = false;
+    });
 }
 
 void CommandPanel::add(PanelCommand command)
@@ -218,14 +239,4 @@ void CommandPanel::add(PanelCommand command)
         if (const PanelCommand* entry = this->command(objectName))
             context_.send(*entry);
     });
-}
-
-std::string CommandPanel::bytesOf(const QLineEdit* edit)
-{
-    return toBytes(edit->text());
-}
-
-std::string CommandPanel::bytesOf(const QComboBox* combo)
-{
-    return toBytes(combo->currentText());
 }

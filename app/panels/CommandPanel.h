@@ -74,19 +74,8 @@ protected:
     // they are then (what the build writes back is shown in the panel).
     void addStationCommands();
 
-    // What a builder gave, as a build function returns it. No command
-    // (std::nullopt) becomes an empty Outcome: nothing is sent.
+    // The fixed command's text, as a build function returns it.
     static BuiltCommand built(commands::Command command) { return commands::Outcome{std::move(command)}; }
-    static BuiltCommand built(const std::optional<commands::Command>& command)
-    {
-        return command ? built(*command) : BuiltCommand{commands::Outcome{}};
-    }
-    static BuiltCommand built(commands::Outcome outcome) { return outcome; }
-    static BuiltCommand built(commands::OptionCommand command) { return command; }
-
-    // Text of a text box or combo as the bytes a builder takes.
-    static std::string bytesOf(const QLineEdit* edit);
-    static std::string bytesOf(const QComboBox* combo);
 
     PanelContext& context_;
 
@@ -96,12 +85,14 @@ private:
     // Registers every button of this panel that sends one of the fixed commands.
     void addFixedCommands();
     void add(PanelCommand command);
-    BuiltCommand buildStation(const stations::StationCommand& command);
-    // The panel's inputs now, as values, by objectName.
-    stations::PanelValues inputValues() const;
+    // Binds the panel's inputs to the model: each shows its value, and
+    // what the operator changes goes into it.
+    void bindInputs();
 
     QWidget* panel_;
     std::span<const panels::ControlRow> rows_;
     std::vector<PanelCommand> commands_;
     std::vector<QWidget*> tabStops_;
+    // True while a control is set from the model (not the operator).
+    bool showing_ = false;
 };

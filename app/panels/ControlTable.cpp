@@ -154,14 +154,6 @@ QWidget* createControl(QWidget* panel, const ControlRow& row, const QHash<QStrin
 
 } // namespace
 
-QStringList listEntries(const std::vector<std::string>& entries)
-{
-    QStringList list;
-    for (const std::string& entry : entries)
-        list << Windows1252::decode(QByteArray::fromStdString(entry));
-    return list;
-}
-
 QRect ControlTable::panelArea()
 {
     return twipsRect(kAreaLeft, kAreaTop, kAreaWidth, kAreaHeight);

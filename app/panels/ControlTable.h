@@ -52,10 +52,6 @@ T* findControl(const QWidget* panel, const char* name, int index = -1)
     return panel->findChild<T*>(controlName(name, index), Qt::FindDirectChildrenOnly);
 }
 
-// The entries of a combo's list, as the builder in commands/ lists them
-// (bytes in the PC's character set).
-QStringList listEntries(const std::vector<std::string>& entries);
-
 class ControlTable {
 public:
     // Where every panel lies in the main window's client area, in pixels.

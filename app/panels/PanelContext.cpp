@@ -2,78 +2,40 @@
 
 #include "app/panels/ServerSettingsUpload.h"
 #include "commands/CommandSink.h"
-#include "sessionlog/SessionLog.h"
-#include "core/Windows1252.h"
-
-#include <type_traits>
 
 PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
-    : sink_(sink), optionCode_(optionCode), upload_(upload)
+    : target_(sink, upload), delivery_(target_, optionCode)
 {
-}
-
-bool PanelContext::mayPress() const
-{
-    return !upload_.running();
-}
-
-void PanelContext::deliver(const commands::Outcome& outcome)
-{
-    if (!mayPress())
-        return;
-    if (const auto* command = std::get_if<commands::Command>(&outcome))
-        record(*command);
-    commands::deliver(sink_, outcome);
-}
-
-void PanelContext::deliver(const commands::OptionCommand& command)
-{
-    if (!mayPress())
-        return;
-    optionCode_ = command.optionCode;
-    record(command.command);
-    commands::deliver(sink_, command.command);
-}
-
-void PanelContext::deliver(const BuiltCommand& built)
-{
-    std::visit(
-        [this](const auto& value) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(value)>, commands::ServerSettings>)
-                upload_.run(value); // the upload decides itself whether it may start
-            else
-                deliver(value);
-        },
-        built);
+    model_.setObserver([this](const QString& panel, const QString& key, const QString& value) {
+        if (const auto view = views_.value(panel))
+            view(key, value);
+    });
 }
 
 void PanelContext::send(const PanelCommand& command)
 {
-    if (!log_) {
-        deliver(command.build());
-        return;
-    }
-    // Whatever the press writes or shows is recorded with its button.
-    struct Press {
-        SessionLog& log;
-        ~Press() { log.pressEnds(); }
-    } press{*log_};
-    log_->pressBegins({command.panel, command.objectName, command.caption});
-    deliver(command.build());
+    delivery_.press({command.panel, command.objectName, command.caption}, command.build);
 }
 
-void PanelContext::record(const commands::Command& command) const
+void PanelContext::watch(const QString& panel, std::function<void(const QString&, const QString&)> view)
 {
-    if (log_)
-        log_->commandDelivered(QByteArray::fromStdString(command.text), QByteArray::fromStdString(command.sms));
+    views_.insert(panel, std::move(view));
 }
 
-std::string toBytes(const QString& text)
+bool PanelContext::WindowTarget::mayPress()
 {
-    return Windows1252::encode(text).toStdString();
+    return !upload_.running();
 }
 
-QString fromBytes(const std::string& bytes)
+bool PanelContext::WindowTarget::write(const commands::Outcome& outcome)
 {
-    return Windows1252::decode(QByteArray::fromStdString(bytes));
+    commands::deliver(sink_, outcome);
+    return std::holds_alternative<commands::Command>(outcome);
+}
+
+bool PanelContext::WindowTarget::upload(const commands::ServerSettings& settings)
+{
+    // The upload decides itself whether it may start, and tells how it went.
+    upload_.run(settings);
+    return true;
 }

@@ -1,52 +1,66 @@
 #pragma once
 
 #include "app/panels/PanelCommand.h"
-#include "commands/Command.h"
+#include "stations/CommandDelivery.h"
+#include "stations/StationValues.h"
 
+#include <QHash>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 class ServerSettingsUpload;
 class SessionLog;
 namespace commands { class CommandSink; }
 
-// What the command buttons of every panel work with: the one delivery point
-// of every press, the window's OptionCode, and the server settings upload,
-// while which nothing else is sent.
+// What the command buttons of every panel work with: the model of the
+// station's inputs the panels show, the one delivery point of every press
+// (the window's OptionCode with it), and the server settings upload, while
+// which nothing else is sent.
 class PanelContext {
 public:
     PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload);
 
+    // The station's inputs, which the panels' controls show and change.
+    stations::StationValues& model() { return model_; }
+    // Where every press and the profile's send deliver.
+    stations::CommandDelivery& delivery() { return delivery_; }
+
     // The window's OptionCode, as the builders read it.
-    const std::string& optionCode() const { return optionCode_; }
+    const std::string& optionCode() const { return delivery_.optionCode(); }
 
     // False while the server settings upload runs: a press then does nothing.
-    bool mayPress() const;
+    bool mayPress() const { return delivery_.mayPress(); }
 
-    // The handler's delivery steps (send, then show the SMS text), only
-    // while a press may be made.
-    void deliver(const commands::Outcome& outcome);
-    // Stores the new option code, then delivers.
-    void deliver(const commands::OptionCommand& command);
     // Delivers what a panel command built; server settings start the upload.
-    void deliver(const BuiltCommand& built);
+    void deliver(const BuiltCommand& built) { delivery_.deliver(built); }
 
     // A press of a panel's command button: deliver(command.build()).
     void send(const PanelCommand& command);
 
     // The session log that records each press's commands (none: null).
-    void setSessionLog(SessionLog* log) { log_ = log; }
+    void setSessionLog(SessionLog* log) { delivery_.setSessionLog(log); }
+
+    // Panel `panel` shows the model's values: told of each change of one
+    // of its inputs.
+    void watch(const QString& panel, std::function<void(const QString& key, const QString& value)> view);
 
 private:
-    commands::CommandSink& sink_;
-    std::string& optionCode_;
-    ServerSettingsUpload& upload_;
-    SessionLog* log_ = nullptr;
+    class WindowTarget : public stations::DeliveryTarget {
+    public:
+        WindowTarget(commands::CommandSink& sink, ServerSettingsUpload& upload) : sink_(sink), upload_(upload) {}
+        bool mayPress() override;
+        bool write(const commands::Outcome& outcome) override;
+        bool upload(const commands::ServerSettings& settings) override;
 
-    void record(const commands::Command& command) const;
+    private:
+        commands::CommandSink& sink_;
+        ServerSettingsUpload& upload_;
+    };
+
+    WindowTarget target_;
+    stations::CommandDelivery delivery_;
+    stations::StationValues model_;
+    QHash<QString, std::function<void(const QString&, const QString&)>> views_;
 };
-
-// Widget text as the bytes a builder takes (Windows-1252), and back.
-std::string toBytes(const QString& text);
-QString fromBytes(const std::string& bytes);

@@ -129,6 +129,16 @@ void Panels::ShowPanel(const QString& name)
     shown->show();
 }
 
+stations::StationValues& Panels::model()
+{
+    return context_->model();
+}
+
+stations::CommandDelivery& Panels::delivery()
+{
+    return context_->delivery();
+}
+
 QWidget* Panels::panel(const QString& name)
 {
     for (int i = 0; i < int(std::size(kPanels)); ++i) {

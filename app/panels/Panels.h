@@ -19,6 +19,7 @@ class PanelContext;
 struct PanelCommand;
 class ServerSettingsUpload;
 namespace commands { class CommandSink; }
+namespace stations { class CommandDelivery; class StationValues; }
 
 // The ten stacked panels of the panel area, the eight selector buttons and
 // every command button's handler.
@@ -49,6 +50,11 @@ public:
     // Tab order: for controls of the window made after the buttons that Tab
     // reaches before them.
     void placeSelectorsAfter(QWidget* previous);
+
+    // The model of the station's inputs that the panels show.
+    stations::StationValues& model();
+    // Where every press and the profile's send deliver.
+    stations::CommandDelivery& delivery();
 
     // Every command panel in layout order, each built now if not yet built
     // (hidden): their command() registries list every command button.

@@ -13,10 +13,6 @@
 
 namespace {
 
-using stations::InputText;
-using stations::PanelText;
-using stations::inputText;
-
 bool isInput(const QWidget* w)
 {
     if (w->objectName().isEmpty() || qobject_cast<QComboBox*>(w->parentWidget()))
@@ -25,101 +21,23 @@ bool isInput(const QWidget* w)
            || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w);
 }
 
-QList<QWidget*> inputsOf(const QWidget* panel)
-{
-    QList<QWidget*> inputs;
-    for (QWidget* w : panel->findChildren<QWidget*>())
-        if (isInput(w))
-            inputs.append(w);
-    return inputs;
-}
-
 } // namespace
 
 PanelInputs::PanelInputs(Panels& panels) : panels_(panels) {}
 
 const ProfileSchema& PanelInputs::schema()
 {
-    if (!schema_.isEmpty())
-        return schema_;
-    for (const PanelText& text : stations::panelTexts()) {
-        ProfilePanel panel;
-        panel.name = QString::fromLatin1(text.name);
-        panel.title = QString::fromUtf8(text.title);
-        panel.optionGroup = QString::fromUtf8(text.optionGroup);
-        const QWidget* widget = panels_.panel(panel.name);
-        if (!widget)
-            continue;
-        for (const QWidget* w : inputsOf(widget)) {
-            ProfileField field;
-            field.key = w->objectName();
-            const InputText* known = inputText(field.key);
-            if (known) {
-                field.description = QString::fromUtf8(known->description);
-                field.numberMax = known->numberMax;
-                field.secret = known->secret;
-            }
-            if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
-                field.kind = ProfileField::Kind::Flag;
-                field.option = qobject_cast<const QRadioButton*>(w) != nullptr;
-                if (!known)
-                    field.description = button->text().trimmed();
-            } else {
-                field.kind = ProfileField::Kind::Text;
-                if (const auto* edit = qobject_cast<const QLineEdit*>(w))
-                    field.maxLength = edit->maxLength();
-                // A list the operator cannot type into, or whose command
-                // takes nothing else: its entries are the only values.
-                const auto* combo = qobject_cast<const QComboBox*>(w);
-                if (combo && (!combo->isEditable() || (known && known->listOnly)))
-                    for (int i = 0; i < combo->count(); ++i)
-                        field.allowed.append(combo->itemText(i));
-                if (!known)
-                    field.description = field.key;
-            }
-            panel.fields.append(field);
-        }
-        schema_.append(panel);
-    }
-    return schema_;
+    return stations::StationInputs::schema();
 }
 
 QList<StationProfile::Value> PanelInputs::read()
 {
-    QList<StationProfile::Value> values;
-    for (const ProfilePanel& panel : schema()) {
-        for (const ProfileField& field : panel.fields) {
-            if (field.secret)
-                continue;
-            if (const QWidget* w = input(panel.name, field.key))
-                values.append({panel.name, field.key, valueOf(w)});
-        }
-    }
-    return values;
+    return panels_.model().values();
 }
 
 QStringList PanelInputs::apply(const QList<StationProfile::Value>& values)
 {
-    schema();
-    QStringList changed;
-    // Option buttons set to 0 first: selecting one afterwards then leaves the
-    // group as the profile says, whatever it held before.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const StationProfile::Value& v : values) {
-            QWidget* w = input(v.panel, v.key);
-            if (!w)
-                continue;
-            const bool option = qobject_cast<QRadioButton*>(w) != nullptr;
-            if ((pass == 0) != (option && v.value == QLatin1String("0")))
-                continue;
-            if (valueOf(w) == v.value)
-                continue;
-            setValue(w, v.value);
-            if (!changed.contains(v.panel))
-                changed.append(v.panel);
-        }
-    }
-    return changed;
+    return panels_.model().apply(values, stations::Origin::Profile);
 }
 
 QWidget* PanelInputs::input(const QString& panel, const QString& key)

@@ -11,15 +11,15 @@ class Panels;
 class QWidget;
 
 // The inputs of the command panels (text boxes, combos, check boxes and
-// option buttons) as a station profile sees them: described, read and set by
-// objectName, panel by panel, in each panel's table order. Asking for them
-// builds the panels that are not built yet.
+// option buttons) as a station profile sees them: the window's model of the
+// station's inputs, read and set by objectName, panel by panel, in each
+// panel's table order; and the controls that show them.
 class PanelInputs {
 public:
     explicit PanelInputs(Panels& panels);
 
     // The panels in the order a profile lists them, with their inputs.
-    const ProfileSchema& schema();
+    static const ProfileSchema& schema();
 
     // Every input's value (the secret ones left out), in schema order.
     QList<StationProfile::Value> read();
@@ -34,10 +34,10 @@ public:
 
     // The value of one input as the profile holds it.
     static QString valueOf(const QWidget* input);
-
-private:
+    // Shows `value` in one input as a profile sets it.
     static void setValue(QWidget* input, const QString& value);
 
+private:
+
     Panels& panels_;
-    ProfileSchema schema_;
 };

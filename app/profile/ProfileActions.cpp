@@ -7,6 +7,7 @@
 #include "core/Prompts.h"
 #include "core/TextExcerpt.h"
 #include "profile/ProfileFile.h"
+#include "stations/ProfileSend.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -267,26 +268,29 @@ bool ProfileActions::load()
 
 ProfileSender::Result ProfileActions::send()
 {
-    QStringList left;
-    // Building a command may write into its panel what a press shows there
-    // (the daily transfer puts "0" into its box): the list only looks, so
-    // the inputs are put back as they were.
-    const QList<StationProfile::Value> before = inputs_.read();
-    const QList<ProfileSender::Item> items = sender_.plan(panelOrder(), &left);
-    inputs_.apply(before);
+    // Planned once from the station's inputs: the list, the refusals and
+    // what nobody gave.
+    stations::ProfileSend plan(panels_.model());
     QString note = QStringLiteral("Non elencati: i comandi che cancellano o azzerano (formattazione SD, "
                                   "azzeramento contatori, cancellazione di numeri, utenti o memoria, "
                                   "annullamento deviazioni) e le prove e letture senza campi. La password "
                                   "inviata è quella scritta nel pannello Server.");
-    if (!left.isEmpty())
-        note += QStringLiteral("\nCon i valori attuali non costruiscono alcun comando: ") + left.join(QStringLiteral("; "));
+    if (!plan.left().isEmpty())
+        note += QStringLiteral("\nCon i valori attuali non costruiscono alcun comando: ")
+                + plan.left().join(QStringLiteral("; "));
+    bool unticked = false;
     QList<ProfileSendRow> rows;
-    for (const ProfileSender::Item& item : items)
-        rows.append(item.row);
+    for (const stations::ProfileSend::Item& item : plan.items()) {
+        rows.append({item.panelTitle, item.caption, item.bytes, item.sms, item.given(), item.whyNotGiven()});
+        unticked = unticked || !item.given();
+    }
+    if (unticked)
+        note += QStringLiteral("\nNon spuntati: i comandi con campi che né il profilo caricato né l'operatore "
+                               "hanno impostato (si possono spuntare a mano).");
     const auto choice = asker_->chooseCommands(rows, note);
     if (!choice)
-        return {ProfileSender::Outcome::NothingTicked, 0, 0};
-    return sender_.send(items, choice->ticked, choice->pauseMs);
+        return {ProfileSender::Outcome::NothingChosen, 0, 0, {}};
+    return sender_.send(plan, choice->ticked, choice->pauseMs);
 }
 
 bool ProfileActions::exportPdf()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/ProfileAsker.h"
+#include "stations/ProfileSend.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,39 +11,21 @@ class Panels;
 class Prompts;
 class ProfileSendProgress;
 class QWidget;
-struct PanelCommand;
 namespace commands { class CommandSink; }
 
-// Sends what the panels' inputs build, command by command, as the operator
-// would press the buttons one after the other, with a pause between them.
-// Commands that erase or reset something on the controller, and the fixed
-// tests and queries that read no input, are never part of it.
+// The window's side of a profile's send: the progress window with its Stop,
+// the pauses, and the end told in a message box. What is sent and in what
+// order is the shared profile send's, delivered as the buttons' own presses.
 class ProfileSender {
 public:
-    struct Item {
-        const PanelCommand* command = nullptr;
-        ProfileSendRow row;
-    };
-    enum class Outcome { Done, NothingTicked, PortClosedBefore, Refused, Stopped, PortClosed };
-    struct Result {
-        Outcome outcome = Outcome::Done;
-        int sent = 0;
-        int total = 0;
-    };
+    using Outcome = stations::ProfileSend::Outcome;
+    using Result = stations::ProfileSend::Result;
 
     ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink, QWidget* window);
 
-    // The commands the inputs build now, grouped by panel in `panelOrder`
-    // (each panel's objectName and title, in list order).
-    // `left` gets the captions of commands left out because their inputs
-    // build nothing at the moment.
-    QList<Item> plan(const QList<std::pair<QString, QString>>& panelOrder, QStringList* left = nullptr);
-
-    // Sends the ticked items in order. Every one is built first: a refusal
-    // shows the builders' texts and nothing is written. The pause follows
-    // each command but the last; the server settings upload keeps its own.
-    // Tells the operator how it ended.
-    Result send(const QList<Item>& items, const QList<int>& ticked, int pauseMs);
+    // Sends the ticked items of `send` in order and tells the operator how
+    // it ended.
+    Result send(stations::ProfileSend& send, const QList<int>& ticked, int pauseMs);
 
     // Live pauses wait in a loop that takes the operator's clicks and keys,
     // so that Stop ends a pause at once; otherwise the pauses go through the
@@ -52,10 +34,6 @@ public:
 
     // The last send's progress window, while it is open (for tests).
     QWidget* progressWindow() const;
-
-    // What goes on the line, readable: printable characters as they are,
-    // others as <hex>.
-    static QString readableBytes(const std::string& bytes);
 
 private:
     void pause(int milliseconds, ProfileSendProgress& progress);

@@ -73,7 +73,7 @@ public:
         ProfileSendChoice choice;
         choice.pauseMs = pauseMs;
         for (int i = 0; i < shown.size(); ++i)
-            if (!tick || tick(shown.at(i)))
+            if (tick ? tick(shown.at(i)) : shown.at(i).ticked)
                 choice.ticked.append(i);
         return choice;
     }
@@ -84,7 +84,7 @@ public:
     QString note = QStringLiteral("Palo nord, \"vecchia\" centralina");
     int pauseMs = 1000;
     bool cancelSend = false;
-    // Which rows to tick; all when unset.
+    // Which rows to tick; as the window ticks them when unset.
     std::function<bool(const ProfileSendRow&)> tick;
     QList<ProfileSendRow> rows;
     // The file names the console offered.

@@ -1,0 +1,189 @@
+#include "stations/ProfileSend.h"
+
+#include "stations/CommandDelivery.h"
+#include "stations/StationCommand.h"
+#include "stations/StationInputs.h"
+
+namespace stations {
+
+namespace {
+
+const QString kClockSetting = QStringLiteral("Command25_1");
+
+} // namespace
+
+QString ProfileSend::Item::whyNotGiven() const
+{
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("non inviato: mancano ") + missing.join(QStringLiteral(", "));
+}
+
+ProfileSend::ProfileSend(StationValues& values, Options options)
+    : values_(values), clock_([] { return QDateTime::currentDateTime(); })
+{
+    // Building may write into the values what a press shows (the daily
+    // transfer's box): the list only looks, so it builds on a copy.
+    StationValues look = values_;
+    for (const ProfilePanel& panel : StationInputs::schema()) {
+        if (!options.only.isEmpty() && !options.only.contains(panel.name))
+            continue;
+        for (const StationCommand* command : commandsOf(panel.name)) {
+            const QString objectName = command->objectName();
+            if (!options.withClock && objectName == kClockSetting)
+                continue;
+            if (!inProfileSend(objectName, command->destructive))
+                continue;
+            const QStringList inputs = look.inputsOf(*command);
+            const Preview shown = preview(look.build(*command, {std::string(), clock_()}));
+            look = values_;
+            if (!shown.builds) {
+                left_.append(panel.title + QStringLiteral(": ") + command->caption());
+                continue;
+            }
+            Item item;
+            item.panel = panel.name;
+            item.panelTitle = panel.title;
+            item.command = command;
+            item.objectName = objectName;
+            item.caption = command->caption();
+            item.readsInputs = !inputs.isEmpty();
+            item.missing = values_.missing(*command);
+            // The builder's own text first; then a value it would take but
+            // the controller reads as another.
+            item.refusal = shown.refusal;
+            if (item.refusal.isEmpty())
+                item.refusal = values_.invalid(*command);
+            item.bytes = item.refusal.isEmpty() ? shown.bytes
+                                                : QStringLiteral("(rifiutato: ") + item.refusal + QLatin1Char(')');
+            item.sms = shown.sms;
+            items_.append(item);
+        }
+    }
+}
+
+QList<int> ProfileSend::given() const
+{
+    QList<int> indexes;
+    for (int i = 0; i < items_.size(); ++i)
+        if (items_.at(i).given())
+            indexes.append(i);
+    return indexes;
+}
+
+QStringList ProfileSend::refusals(const QList<int>& chosen) const
+{
+    QStringList lines;
+    for (int index : chosen) {
+        if (index < 0 || index >= items_.size())
+            continue;
+        const Item& item = items_.at(index);
+        if (!item.refusal.isEmpty())
+            lines.append(refusalLine(item.panelTitle, item.caption, item.refusal)
+                         + QStringLiteral(" [%1.%2]").arg(item.panel, item.objectName));
+    }
+    return lines;
+}
+
+ProfileSend::Result ProfileSend::run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery,
+                                     int pauseMs)
+{
+    Result result;
+    QList<int> order;
+    for (int index : chosen)
+        if (index >= 0 && index < items_.size())
+            order.append(index);
+    result.total = int(order.size());
+    if (order.isEmpty()) {
+        result.outcome = Outcome::NothingChosen;
+        return result;
+    }
+    bool setsSomething = false;
+    for (int index : std::as_const(order))
+        setsSomething = setsSomething || items_.at(index).readsInputs;
+    if (!setsSomething) {
+        result.outcome = Outcome::NothingSet;
+        return result;
+    }
+    if (!host.portOpen()) {
+        result.outcome = Outcome::PortClosedBefore;
+        return result;
+    }
+    // Everything was built before the first byte goes out.
+    result.refusals = refusals(order);
+    if (!result.refusals.isEmpty()) {
+        result.outcome = Outcome::Refused;
+        return result;
+    }
+
+    // Paced: the commands one after the other, the pause after each but the
+    // last (the server settings upload keeps its own pauses, inside its
+    // delivery). It stops before the next command when the operator asks
+    // or the port has closed.
+    const int count = int(order.size());
+    for (int i = 0; i < count; ++i) {
+        if (!host.portOpen()) {
+            result.outcome = Outcome::PortClosed;
+            break;
+        }
+        const bool last = i + 1 == count;
+        const int index = order.at(i);
+        host.announce(index, i + 1, count, last ? 0 : pauseMs);
+        if (host.stopRequested()) {
+            result.outcome = Outcome::Stopped;
+            break;
+        }
+        const Item& item = items_.at(index);
+        // Built now: the clock reads this moment, the option code the one
+        // the command before left.
+        const bool sent = delivery.press({item.panel, item.objectName, item.caption}, [&] {
+            return values_.build(*item.command, {delivery.optionCode(), clock_()});
+        });
+        host.delivered(index, sent);
+        if (!host.portOpen()) {
+            // The server settings upload stops on its own when the port goes.
+            result.outcome = Outcome::PortClosed;
+            break;
+        }
+        ++result.sent;
+        if (last)
+            break;
+        host.pause(pauseMs);
+        if (host.stopRequested()) {
+            result.outcome = Outcome::Stopped;
+            break;
+        }
+        if (!host.portOpen()) {
+            result.outcome = Outcome::PortClosed;
+            break;
+        }
+    }
+    return result;
+}
+
+QString ProfileSend::message(const Result& result)
+{
+    const QString count = QStringLiteral("Comandi inviati: %1 di %2.").arg(result.sent).arg(result.total);
+    switch (result.outcome) {
+    case Outcome::Done:
+        return QStringLiteral("Profilo inviato. ") + count;
+    case Outcome::NothingChosen:
+        return QStringLiteral("Nessun comando spuntato: non è stato inviato nulla.");
+    case Outcome::NothingSet:
+        return QStringLiteral("Nessun comando da inviare: il profilo non imposta alcun valore dei comandi scelti. "
+                              "Non è stato inviato nulla.");
+    case Outcome::PortClosedBefore:
+        return QStringLiteral("La porta seriale è chiusa: aprirla con \"Connetti/Disconnetti Seriale\" "
+                              "e ripetere l'invio. Non è stato inviato nulla.");
+    case Outcome::Refused:
+        return QStringLiteral("Il profilo non è stato inviato: nessun comando è partito.\n")
+               + result.refusals.join(QLatin1Char('\n'));
+    case Outcome::Stopped:
+        return QStringLiteral("Invio del profilo fermato dall'operatore. ") + count;
+    case Outcome::PortClosed:
+        return QStringLiteral("Invio del profilo interrotto: la porta seriale si è chiusa. ") + count;
+    }
+    return {};
+}
+
+} // namespace stations

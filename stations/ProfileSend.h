@@ -1,0 +1,99 @@
+#pragma once
+
+#include "stations/ProfilePlan.h"
+#include "stations/StationValues.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace stations {
+
+class CommandDelivery;
+struct StationCommand;
+
+// Where a profile's send runs: the console's progress window and its Stop,
+// or zarno-cli's terminal and signals.
+class ProfileSendHost {
+public:
+    virtual ~ProfileSendHost() = default;
+    virtual bool portOpen() = 0;
+    // Item `item` goes now, command `number` of `total`; `pauseAfter` follows it (0: the last).
+    virtual void announce(int item, int number, int total, int pauseAfter) = 0;
+    // Whether the operator asked to stop (the host takes pending input first).
+    virtual bool stopRequested() = 0;
+    virtual void pause(int milliseconds) = 0;
+    // Item `item` was handed over (`sent`: it went).
+    virtual void delivered(int /*item*/, bool /*sent*/) {}
+};
+
+// A profile's send, for the window's "Invia profilo..." and for zarno-cli:
+// planned once from the station's values (each command built once for the
+// list, its refusal kept), then the chosen commands sent in order, each
+// built again at the moment it goes (the clock reads that moment, and the
+// option code the one the command before left).
+class ProfileSend {
+public:
+    struct Options {
+        QStringList only;      // panels (objectNames) to send; empty: all
+        bool withClock = true; // the clock setting
+    };
+    // One command a profile's send may hold.
+    struct Item {
+        QString panel;       // objectName
+        QString panelTitle;
+        const StationCommand* command = nullptr;
+        QString objectName;
+        QString caption;
+        QString bytes;       // readable, or "(rifiutato: ...)"
+        QString sms;
+        QString refusal;     // the builder's text, or why a value cannot go
+        QStringList missing; // the inputs it reads that nobody gave
+        bool readsInputs = false;
+        // Chosen unless the operator says otherwise: every input given.
+        bool given() const { return missing.isEmpty(); }
+        // Why it is not chosen at start; empty when it is.
+        QString whyNotGiven() const;
+    };
+    enum class Outcome { Done, NothingChosen, NothingSet, PortClosedBefore, Refused, Stopped, PortClosed };
+    struct Result {
+        Outcome outcome = Outcome::Done;
+        int sent = 0;
+        int total = 0;
+        QStringList refusals; // one line each, naming panel, button and key
+    };
+
+    explicit ProfileSend(StationValues& values) : ProfileSend(values, Options()) {}
+    ProfileSend(StationValues& values, Options options);
+
+    const QList<Item>& items() const { return items_; }
+    // "title: caption" of the commands whose inputs build nothing now.
+    const QStringList& left() const { return left_; }
+    // The items whose inputs were all given, in order.
+    QList<int> given() const;
+    // The refusal of every chosen item that is refused, one line each.
+    QStringList refusals(const QList<int>& chosen) const;
+
+    // Sends the chosen items in order through `delivery`, paced. Nothing is
+    // sent when nothing is chosen, when none of the chosen commands carries
+    // a value (only the clock), when the port is closed or when any chosen
+    // command is refused.
+    Result run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery, int pauseMs);
+
+    // The clock the clock setting reads (tests set one).
+    void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
+
+    // How a send ended, for the operator: one text per outcome.
+    static QString message(const Result& result);
+
+private:
+    StationValues& values_;
+    std::function<QDateTime()> clock_;
+    QList<Item> items_;
+    QStringList left_;
+};
+
+} // namespace stations

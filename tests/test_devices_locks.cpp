@@ -1,0 +1,127 @@
+// Another program's hold on a serial line is respected, whatever form it
+// takes: a lock file of its PID as ten ASCII digits or as a binary int, or
+// flock() on the line itself. A dead program's lock file is replaced.
+
+#include "devices/DeviceLock.h"
+#include "devices/DevicePortLocator.h"
+#include "serial/MSComm1.h"
+
+#include "support/PtyPair.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+enum class Hold { AsciiLive, BinaryLive, AsciiDead, FlockOnLine };
+
+struct LockCase {
+    const char* name;
+    Hold hold;
+    bool opens;
+    const char* reason; // a part of the refusal
+};
+
+class LockForms : public ::testing::TestWithParam<LockCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
+        lockPath = DeviceLock::path(pty.slavePath());
+        ASSERT_FALSE(lockPath.isEmpty());
+        // Another program, alive for the test's length.
+        other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        ASSERT_TRUE(other.waitForStarted());
+    }
+    void TearDown() override
+    {
+        other.kill();
+        other.waitForFinished();
+        if (lineFd >= 0)
+            ::close(lineFd);
+        // Only the file this test wrote, never another's.
+        if (wroteLock && DeviceLock::ownerPid(lockPath) != ::getpid())
+            QFile::remove(lockPath);
+    }
+
+    void writeLock(const QByteArray& bytes)
+    {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        wroteLock = true;
+    }
+
+    PtyPair pty;
+    QString lockPath;
+    QProcess other;
+    int lineFd = -1;
+    bool wroteLock = false;
+};
+
+TEST_P(LockForms, TheLineOpensOnlyWhenNobodyElseHoldsIt)
+{
+    const LockCase& c = GetParam();
+    const qint64 pid = other.processId();
+    switch (c.hold) {
+    case Hold::AsciiLive:
+        writeLock(QStringLiteral("%1\n").arg(pid, 10).toLatin1());
+        break;
+    case Hold::BinaryLive: {
+        const qint32 binary = qint32(pid);
+        writeLock(QByteArray(reinterpret_cast<const char*>(&binary), sizeof binary));
+        break;
+    }
+    case Hold::AsciiDead: {
+        QProcess gone;
+        gone.start(QStringLiteral("true"), {});
+        ASSERT_TRUE(gone.waitForStarted());
+        const qint64 dead = gone.processId();
+        ASSERT_TRUE(gone.waitForFinished());
+        ASSERT_GT(dead, 0);
+        writeLock(QStringLiteral("%1\n").arg(dead, 10).toLatin1());
+        break;
+    }
+    case Hold::FlockOnLine:
+        lineFd = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(lineFd, 0);
+        ASSERT_EQ(::flock(lineFd, LOCK_EX | LOCK_NB), 0);
+        break;
+    }
+
+    MSComm1 comm;
+    comm.setLocator(&DevicePortLocator::system());
+    const bool opened = comm.reopen(pty.slavePath());
+    EXPECT_EQ(opened, c.opens) << comm.errorDescription().toStdString();
+    if (!c.opens) {
+        EXPECT_TRUE(comm.errorDescription().contains(QString::fromUtf8(c.reason))) << comm.errorDescription().toStdString();
+        // The other program's lock file is still there, untouched.
+        if (c.hold != Hold::FlockOnLine) {
+            EXPECT_EQ(DeviceLock::ownerPid(lockPath), pid);
+        }
+    } else {
+        // The dead program's file was replaced by ours, and goes with the port.
+        EXPECT_EQ(DeviceLock::ownerPid(lockPath), qint64(::getpid()));
+        comm.setPortOpen(false);
+        EXPECT_FALSE(QFile::exists(lockPath));
+    }
+}
+
+const LockCase kLockCases[] = {
+    {"AsciiLive", Hold::AsciiLive, false, "processo"},
+    {"BinaryLive", Hold::BinaryLive, false, "processo"},
+    {"AsciiDead", Hold::AsciiDead, true, ""},
+    {"FlockOnLine", Hold::FlockOnLine, false, "flock"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LockForms, ::testing::ValuesIn(kLockCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace

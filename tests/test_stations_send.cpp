@@ -1,0 +1,292 @@
+// The model of a station's inputs and the one profile send, without a port:
+// what a profile sets is what goes, a value the controller cannot take is
+// refused naming its key, and every outcome of a send is reached.
+
+#include "stations/CommandDelivery.h"
+#include "stations/ProfileSend.h"
+#include "stations/StationCommand.h"
+#include "stations/StationInputs.h"
+#include "stations/StationValues.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using stations::Origin;
+using stations::ProfileSend;
+using stations::StationValues;
+using Outcome = stations::ProfileSend::Outcome;
+
+namespace {
+
+const QString kClock = QStringLiteral("Imposta orologio interno");
+
+QStringList chosenCaptions(const ProfileSend& send)
+{
+    QStringList captions;
+    for (int index : send.given())
+        captions.append(send.items().at(index).caption);
+    return captions;
+}
+
+const ProfileSend::Item* itemNamed(const ProfileSend& send, const QString& objectName)
+{
+    for (const ProfileSend::Item& item : send.items())
+        if (item.objectName == objectName)
+            return &item;
+    return nullptr;
+}
+
+// What a profile of these values sends, and the bytes of one of them.
+struct PartialCase {
+    const char* name;
+    QList<StationProfile::Value> values;
+    QStringList chosen; // besides the clock
+    const char* objectName;
+    const char* bytes;
+};
+
+class PartialProfile : public ::testing::TestWithParam<PartialCase> {};
+
+TEST_P(PartialProfile, SendsOnlyTheCommandsItGivesEveryInputOf)
+{
+    const PartialCase& c = GetParam();
+    StationValues values;
+    values.apply(c.values);
+    ProfileSend send(values);
+    QStringList chosen = chosenCaptions(send);
+    ASSERT_TRUE(chosen.removeOne(kClock)) << "the clock reads no input: always given";
+    EXPECT_EQ(chosen, c.chosen);
+    if (c.objectName) {
+        const ProfileSend::Item* item = itemNamed(send, QString::fromLatin1(c.objectName));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->bytes, QString::fromLatin1(c.bytes));
+        EXPECT_TRUE(item->refusal.isEmpty()) << item->refusal.toStdString();
+    }
+    // Everything else says what it lacks.
+    for (const ProfileSend::Item& item : send.items()) {
+        if (!item.given()) {
+            EXPECT_TRUE(item.whyNotGiven().startsWith(QStringLiteral("non inviato: mancano ")))
+                << item.caption.toStdString();
+        }
+    }
+}
+
+const PartialCase kPartialCases[] = {
+    {"Empty", {}, {}, "Command22", "PIN123"},
+    {"BothThresholds",
+     {{"allarmi", "soglia1", "5 m/s"}, {"allarmi", "soglia2", "8 m/s"}},
+     {QStringLiteral("Invio soglie velocita' vento")}, "Command8", "P##586"},
+    {"OneThresholdOfTwo", {{"allarmi", "soglia1", "5 m/s"}}, {}, nullptr, nullptr},
+    {"PinAlone", {{"impostazioni", "Text9", "456"}}, {QStringLiteral("CAMBIA PIN")}, "Command22", "PIN456"},
+    // One option chosen says the others of its group are off.
+    {"OneOptionOfTheGroup", {{"internet", "Option3", "1"}}, {QStringLiteral("Cambia Gestore Telefonico")}, nullptr,
+     nullptr},
+    // A whole server section without the password, which no profile holds.
+    {"ServerWithoutPassword",
+     {{"internet", "Option1", "1"}, {"internet", "Text1_4", "10"}, {"internet", "Text1_1", "0"},
+      {"internet", "Text1_2", "0"}, {"internet", "Text1_3", "1"}, {"internet", "Text2_1", "utente"},
+      {"internet", "Text4_1", "meteo.it"}, {"internet", "Text5_1", "dati.php"}, {"internet", "Text7_1", "meteo"}},
+     {QStringLiteral("Cambia Gestore Telefonico")}, nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PartialProfile, ::testing::ValuesIn(kPartialCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(StationModel, TheServerUploadNeedsThePasswordGivenApart)
+{
+    StationValues values;
+    values.apply({{"internet", "Option1", "1"}, {"internet", "Text1_4", "10"}, {"internet", "Text1_1", "0"},
+                  {"internet", "Text1_2", "0"}, {"internet", "Text1_3", "1"}, {"internet", "Text2_1", "utente"},
+                  {"internet", "Text4_1", "meteo.it"}, {"internet", "Text5_1", "dati.php"},
+                  {"internet", "Text7_1", "meteo"}});
+    const stations::StationCommand* upload = stations::findCommand(QStringLiteral("internet"),
+                                                                   QStringLiteral("Command105_1"));
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(values.missing(*upload), QStringList{QStringLiteral("Password server o php file")});
+    ASSERT_EQ(values.set(QStringLiteral("internet"), QStringLiteral("Text3_1"), QStringLiteral("s3greta")), QString());
+    EXPECT_TRUE(values.missing(*upload).isEmpty());
+    ProfileSend send(values);
+    EXPECT_TRUE(chosenCaptions(send).contains(QStringLiteral("Invia dati impostazione del server")));
+    // The list never shows it.
+    const ProfileSend::Item* item = itemNamed(send, QStringLiteral("Command105_1"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->bytes.contains(QStringLiteral("s3greta")));
+}
+
+// Values the controller cannot take, refused with their key, and their
+// neighbours that it can.
+struct ValueCase {
+    const char* panel;
+    const char* key;
+    const char* value;
+    bool taken;
+};
+
+class ValueCheck : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueCheck, RefusesWhatTheControllerCannotTake)
+{
+    const ValueCase& c = GetParam();
+    StationValues values;
+    const QString why = values.set(QString::fromLatin1(c.panel), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
+    EXPECT_EQ(why.isEmpty(), c.taken) << why.toStdString();
+    if (!c.taken) {
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.key))) << why.toStdString();
+    }
+}
+
+const ValueCase kValueCases[] = {
+    {"allarmi", "orario_0", "8", false},      {"allarmi", "orario_0", "99", false},
+    {"allarmi", "orario_0", "08", true},      {"allarmi", "orario_1", "23", true},
+    {"allarmi", "orario_1", "24", false},     {"allarmi", "soglia1", "15 m/s", false},
+    {"allarmi", "soglia1", "9 m/s", true},    {"pagina_web", "Combo2", "12 nodi", false},
+    {"pagina_web", "Combo2", "3 nodi", true}, {"webcam", "Combo7", "ogni 10 connessioni", false},
+    {"webcam", "Combo7", "ogni 3 connessioni", true}, {"impostazioni", "Text9", "4321", false},
+    {"impostazioni", "Text9", "12a", false},  {"impostazioni", "Text9", "12", false},
+    {"impostazioni", "Text9", "012", true},   {"impostazioni", "Check5", "2", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueCheck, ::testing::ValuesIn(kValueCases));
+
+TEST(StationModel, AValueTheOperatorTypedOutsideItsListIsRefusedBySend)
+{
+    StationValues values;
+    values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("8"), Origin::Operator);
+    ProfileSend send(values);
+    const ProfileSend::Item* item = itemNamed(send, QStringLiteral("Command18"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(item->given());
+    EXPECT_TRUE(item->refusal.contains(QStringLiteral("orario_0"))) << item->refusal.toStdString();
+}
+
+TEST(StationModel, OriginsAndOptionGroups)
+{
+    StationValues values;
+    QStringList seen;
+    values.setObserver([&](const QString& panel, const QString& key, const QString& value) {
+        seen.append(panel + QLatin1Char('.') + key + QLatin1Char('=') + value);
+    });
+    EXPECT_EQ(values.origin(QStringLiteral("utenti"), QStringLiteral("Option13_1")), Origin::Start);
+    const QStringList changed = values.apply({{"utenti", "Option13_1", "1"}});
+    EXPECT_EQ(changed, QStringList{QStringLiteral("utenti")});
+    for (const char* key : {"Option12_1", "Option13_1", "Option14_1"})
+        EXPECT_EQ(values.origin(QStringLiteral("utenti"), QString::fromLatin1(key)), Origin::Profile) << key;
+    EXPECT_EQ(values.value(QStringLiteral("utenti"), QStringLiteral("Option13_1")), QStringLiteral("1"));
+    EXPECT_TRUE(seen.contains(QStringLiteral("utenti.Option13_1=1")));
+    // The same values again change nothing.
+    seen.clear();
+    EXPECT_TRUE(values.apply({{"utenti", "Option13_1", "1"}}).isEmpty());
+    EXPECT_TRUE(seen.isEmpty());
+    // A copy looks, it does not show.
+    StationValues copy = values;
+    copy.put(QStringLiteral("utenti"), QStringLiteral("Text12"), QStringLiteral("77"), Origin::Operator);
+    EXPECT_TRUE(seen.isEmpty());
+    // Secrets only when asked.
+    bool password = false;
+    for (const StationProfile::Value& v : values.values())
+        password = password || v.key == QLatin1String("Text3_1");
+    EXPECT_FALSE(password);
+}
+
+// A delivery target that writes into a list, and a host scripted by a test.
+class ListTarget : public stations::DeliveryTarget {
+public:
+    bool write(const commands::Outcome& outcome) override
+    {
+        const auto* command = std::get_if<commands::Command>(&outcome);
+        if (command)
+            written.push_back(command->text);
+        return command != nullptr;
+    }
+    bool upload(const commands::ServerSettings&) override
+    {
+        written.push_back("<upload>");
+        return true;
+    }
+    std::vector<std::string> written;
+};
+
+class ScriptedHost : public stations::ProfileSendHost {
+public:
+    bool portOpen() override { return open; }
+    void announce(int, int number, int, int) override { announced = number; }
+    bool stopRequested() override { return stopAfter > 0 && announced >= stopAfter; }
+    void pause(int milliseconds) override { paused += milliseconds; }
+    void delivered(int, bool) override
+    {
+        if (closeAfter > 0 && ++deliveries >= closeAfter)
+            open = false;
+    }
+    bool open = true;
+    int stopAfter = 0;
+    int closeAfter = 0;
+    int announced = 0;
+    int deliveries = 0;
+    int paused = 0;
+};
+
+struct RunCase {
+    const char* name;
+    QList<StationProfile::Value> values;
+    bool withClock;
+    std::function<void(ScriptedHost&)> script;
+    bool badValue;
+    Outcome outcome;
+    int sent;
+    std::vector<std::string> written;
+};
+
+class SendRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(SendRun, EndsAsTheHostAndTheValuesSay)
+{
+    const RunCase& c = GetParam();
+    StationValues values;
+    values.apply(c.values);
+    if (c.badValue)
+        values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("99"), Origin::Operator);
+    ProfileSend::Options options;
+    options.withClock = c.withClock;
+    ProfileSend send(values, options);
+    send.setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
+    ScriptedHost host;
+    if (c.script)
+        c.script(host);
+    ListTarget target;
+    std::string optionCode;
+    stations::CommandDelivery delivery(target, optionCode);
+    const ProfileSend::Result result = send.run(send.given(), host, delivery, 200);
+    EXPECT_EQ(result.outcome, c.outcome) << ProfileSend::message(result).toStdString();
+    EXPECT_EQ(result.sent, c.sent);
+    EXPECT_EQ(target.written, c.written);
+    EXPECT_FALSE(ProfileSend::message(result).isEmpty());
+    if (c.outcome == Outcome::Refused) {
+        EXPECT_TRUE(ProfileSend::message(result).contains(QStringLiteral("orario_0")));
+    }
+}
+
+const QList<StationProfile::Value> kTwo = {{"impostazioni", "Text9", "456"}, {"allarmi", "soglia1", "5 m/s"},
+                                           {"allarmi", "soglia2", "8 m/s"}};
+
+const RunCase kRunCases[] = {
+    {"Done", kTwo, false, {}, false, Outcome::Done, 2, {"PIN456", "P##586"}},
+    {"DoneWithTheClock", kTwo, true, {}, false, Outcome::Done, 3, {"PO0930141226", "PIN456", "P##586"}},
+    {"NothingChosen", {}, false, {}, false, Outcome::NothingChosen, 0, {}},
+    {"OnlyTheClock", {}, true, {}, false, Outcome::NothingSet, 0, {}},
+    {"PortClosedBefore", kTwo, false, [](ScriptedHost& h) { h.open = false; }, false, Outcome::PortClosedBefore, 0,
+     {}},
+    {"Refused", kTwo, false, {}, true, Outcome::Refused, 0, {}},
+    {"Stopped", kTwo, false, [](ScriptedHost& h) { h.stopAfter = 2; }, false, Outcome::Stopped, 1, {"PIN456"}},
+    {"PortClosed", kTwo, false, [](ScriptedHost& h) { h.closeAfter = 1; }, false, Outcome::PortClosed, 0,
+     {"PIN456"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SendRun, ::testing::ValuesIn(kRunCases),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+} // namespace
