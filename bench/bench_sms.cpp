@@ -9,7 +9,7 @@
 
 #include "sms/SmsMessage.h"
 #include "sms/SmsQrCode.h"
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>

@@ -8,8 +8,8 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalPrompts.h"
 #include "devices/SystemDeviceList.h"
-#include "stations/ProfilePlan.h"
-#include "stations/StationCommand.h"
+#include "panelmodel/ProfilePlan.h"
+#include "panelmodel/InputCommand.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -64,8 +64,8 @@ bool readPause(const QCommandLineParser& parser, int* pauseMs)
         return true;
     bool number = false;
     const int value = parser.value(QStringLiteral("pause")).toInt(&number);
-    if (!number || value < stations::kMinPauseMs || value > stations::kMaxPauseMs) {
-        err(QStringLiteral("--pause: la pausa va da %1 a %2 ms.").arg(stations::kMinPauseMs).arg(stations::kMaxPauseMs));
+    if (!number || value < panelmodel::kMinPauseMs || value > panelmodel::kMaxPauseMs) {
+        err(QStringLiteral("--pause: la pausa va da %1 a %2 ms.").arg(panelmodel::kMinPauseMs).arg(panelmodel::kMaxPauseMs));
         return false;
     }
     *pauseMs = value;
@@ -76,7 +76,7 @@ void printPlan(const StationSender& sender)
 {
     QString panel;
     for (int index : sender.chosen()) {
-        const stations::ProfileSend::Item& item = sender.items().at(index);
+        const panelmodel::ProfileSend::Item& item = sender.items().at(index);
         if (item.panelTitle != panel) {
             panel = item.panelTitle;
             out(QStringLiteral("[%1]").arg(panel));
@@ -145,11 +145,11 @@ void askServerPassword(StationLoad& load, const QStringList& only)
 {
     const QString panel = QStringLiteral("internet");
     const QString key = QStringLiteral("Text3_1");
-    if ((!only.isEmpty() && !only.contains(panel)) || load.values.origin(panel, key) != stations::Origin::Start)
+    if ((!only.isEmpty() && !only.contains(panel)) || load.values.origin(panel, key) != panelmodel::Origin::Start)
         return;
     if (::isatty(STDIN_FILENO) != 1)
         return;
-    const stations::StationCommand* upload = stations::findCommand(panel, QStringLiteral("Command105_1"));
+    const panelmodel::InputCommand* upload = panelmodel::findCommand(panel, QStringLiteral("Command105_1"));
     if (!upload || load.values.missing(*upload).size() != 1)
         return;
     const std::optional<QString> password = TerminalPrompts::secret(

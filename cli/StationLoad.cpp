@@ -2,7 +2,7 @@
 
 #include "profile/ProfileFile.h"
 #include "profile/StationProfile.h"
-#include "stations/StationInputs.h"
+#include "panelmodel/InputSchema.h"
 
 
 StationLoad StationLoad::fromFile(const QString& fileName)
@@ -10,7 +10,7 @@ StationLoad StationLoad::fromFile(const QString& fileName)
     StationLoad load;
     const QString head = QStringLiteral("Il profilo \"%1\" non è stato caricato: ").arg(fileName);
     // Read as the console reads it: only a regular file, of a sane size.
-    const StationProfile::ReadResult read = ProfileFile::load(fileName, stations::StationInputs::schema());
+    const StationProfile::ReadResult read = ProfileFile::load(fileName, panelmodel::InputSchema::schema());
     load.skipped = read.skipped;
     if (!read.ok) {
         for (const QString& error : read.errors)

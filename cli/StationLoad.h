@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/StationValues.h"
+#include "panelmodel/StationInputs.h"
 
 #include <QList>
 #include <QPair>
@@ -13,7 +13,7 @@
 struct StationLoad {
     bool ok = false;
     QString station;       // the profile's station name
-    stations::StationValues values;
+    panelmodel::StationInputs values;
     QStringList errors;    // Italian, one line each, naming the key
     QStringList skipped;   // keys of a newer minor format, left aside
 

@@ -65,7 +65,7 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
     int sent = 0;
     for (const StationSender::Record& record : result.records)
         sent += record.sent ? 1 : 0;
-    using Outcome = stations::ProfileSend::Outcome;
+    using Outcome = panelmodel::ProfileSend::Outcome;
     switch (result.run.outcome) {
     case Outcome::Done:
         station.state = sent == result.records.size() ? SendReport::State::Done : SendReport::State::Failed;
@@ -80,7 +80,7 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
         station.state = SendReport::State::Refused;
         break;
     }
-    station.message = stations::ProfileSend::message(result.run);
+    station.message = panelmodel::ProfileSend::message(result.run);
     // The port closes (and its lock file goes) before anything is reported.
     comm.setPortOpen(false);
     if (log) {

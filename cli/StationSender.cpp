@@ -4,8 +4,8 @@
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
 #include "sessionlog/SessionLog.h"
-#include "stations/CommandDelivery.h"
-#include "stations/ServerUploadRun.h"
+#include "panelmodel/CommandDelivery.h"
+#include "panelmodel/ServerUploadRun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -78,7 +78,7 @@ private:
 
 // zarno-cli's port as a delivery target: commands through the connection's
 // one write path, the server settings upload paced by its own pauses.
-class ConnectionTarget : public stations::DeliveryTarget, private stations::ServerUploadHost {
+class ConnectionTarget : public panelmodel::DeliveryTarget, private panelmodel::ServerUploadHost {
 public:
     ConnectionTarget(MSComm1& comm, SerialConnection& connection, SessionLog* log)
         : comm_(comm), connection_(connection), log_(log) {}
@@ -92,7 +92,7 @@ public:
     {
         const auto upload = commands::serverSettingsUpload(settings);
         const auto* ready = std::get_if<commands::ServerUpload>(&upload);
-        return ready && stations::ServerUploadRun::run(*this, *ready).done;
+        return ready && panelmodel::ServerUploadRun::run(*this, *ready).done;
     }
 
 private:
@@ -114,18 +114,18 @@ private:
 
 } // namespace
 
-StationSender::StationSender(const stations::StationValues& values, Options options)
+StationSender::StationSender(const panelmodel::StationInputs& values, Options options)
     : values_(values), options_(std::move(options))
 {
-    send_ = std::make_unique<stations::ProfileSend>(values_,
-                                                    stations::ProfileSend::Options{options_.only, options_.withClock});
+    send_ = std::make_unique<panelmodel::ProfileSend>(values_,
+                                                    panelmodel::ProfileSend::Options{options_.only, options_.withClock});
     chosen_ = send_->given();
 }
 
 QStringList StationSender::notSent() const
 {
     QStringList lines;
-    for (const stations::ProfileSend::Item& item : items())
+    for (const panelmodel::ProfileSend::Item& item : items())
         if (!item.given())
             lines.append(QStringLiteral("%1, \"%2\": %3").arg(item.panelTitle, item.caption, item.whyNotGiven()));
     return lines;
@@ -139,16 +139,16 @@ QString StationSender::nothingToSend() const
     for (int index : chosen_)
         if (items().at(index).readsInputs)
             return {};
-    stations::ProfileSend::Result none;
-    none.outcome = stations::ProfileSend::Outcome::NothingSet;
-    return stations::ProfileSend::message(none);
+    panelmodel::ProfileSend::Result none;
+    none.outcome = panelmodel::ProfileSend::Outcome::NothingSet;
+    return panelmodel::ProfileSend::message(none);
 }
 
 QList<StationSender::Record> StationSender::plannedRecords() const
 {
     QList<Record> records;
     for (int index : chosen_) {
-        const stations::ProfileSend::Item& item = items().at(index);
+        const panelmodel::ProfileSend::Item& item = items().at(index);
         records.append({item.panel, item.panelTitle, item.objectName, item.caption, item.bytes, item.sms, {}, false});
     }
     return records;
@@ -170,7 +170,7 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
     const auto connectionReceived = QObject::connect(&connection, &SerialConnection::received,
                                                      [&](const QString& text) { replies.add(text); });
 
-    struct Host : stations::ProfileSendHost {
+    struct Host : panelmodel::ProfileSendHost {
         MSComm1& comm;
         std::function<bool()> stopAsked;
         std::function<void(int)> announced;
@@ -196,7 +196,7 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
 
     ConnectionTarget target(comm, connection, log);
     std::string optionCode;
-    stations::CommandDelivery delivery(target, optionCode);
+    panelmodel::CommandDelivery delivery(target, optionCode);
     delivery.setSessionLog(log);
     result.run = send_->run(chosen_, host, delivery, options_.pauseMs);
 

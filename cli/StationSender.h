@@ -1,8 +1,8 @@
 #pragma once
 
-#include "stations/ProfilePlan.h"
-#include "stations/ProfileSend.h"
-#include "stations/StationValues.h"
+#include "panelmodel/ProfilePlan.h"
+#include "panelmodel/ProfileSend.h"
+#include "panelmodel/StationInputs.h"
 
 #include <QDateTime>
 #include <QList>
@@ -24,7 +24,7 @@ class SessionLog;
 class StationSender {
 public:
     struct Options {
-        int pauseMs = stations::kDefaultPauseMs;
+        int pauseMs = panelmodel::kDefaultPauseMs;
         bool withClock = true;  // the clock setting
         QStringList only;       // panels (objectNames) to send; empty: all
     };
@@ -40,16 +40,16 @@ public:
         bool sent = false;
     };
     struct Result {
-        stations::ProfileSend::Result run;
+        panelmodel::ProfileSend::Result run;
         QList<Record> records; // every chosen command, sent or not
     };
     // How long the last command waits for reply lines at most.
     static constexpr int kLastReplyMaxMs = 1000;
 
-    StationSender(const stations::StationValues& values, Options options);
+    StationSender(const panelmodel::StationInputs& values, Options options);
 
     // Every command the values build, grouped by panel in profile order.
-    const QList<stations::ProfileSend::Item>& items() const { return send_->items(); }
+    const QList<panelmodel::ProfileSend::Item>& items() const { return send_->items(); }
     // "title: caption" of the commands whose inputs build nothing.
     const QStringList& left() const { return send_->left(); }
     // The items it sends: those whose inputs were all given.
@@ -74,8 +74,8 @@ public:
     QList<Record> plannedRecords() const;
 
 private:
-    stations::StationValues values_;
+    panelmodel::StationInputs values_;
     Options options_;
-    std::unique_ptr<stations::ProfileSend> send_;
+    std::unique_ptr<panelmodel::ProfileSend> send_;
     QList<int> chosen_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/ProfileAsker.h"
-#include "stations/ProfilePlan.h"
+#include "panelmodel/ProfilePlan.h"
 
 #include <QDialog>
 #include <QList>
@@ -19,9 +19,9 @@ class ProfileSendDialog : public QDialog {
     Q_OBJECT
 public:
     // The pause between commands: the limits every profile send keeps.
-    static constexpr int kMinPauseMs = stations::kMinPauseMs;
-    static constexpr int kMaxPauseMs = stations::kMaxPauseMs;
-    static constexpr int kDefaultPauseMs = stations::kDefaultPauseMs;
+    static constexpr int kMinPauseMs = panelmodel::kMinPauseMs;
+    static constexpr int kMaxPauseMs = panelmodel::kMaxPauseMs;
+    static constexpr int kDefaultPauseMs = panelmodel::kDefaultPauseMs;
 
     ProfileSendDialog(const QList<ProfileSendRow>& rows, const QString& note, QWidget* parent = nullptr);
 

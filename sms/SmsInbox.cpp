@@ -1,6 +1,6 @@
 #include "sms/SmsInbox.h"
 
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sms/ReceivedSms.h"
-#include "sms/Station.h"
+#include "stationbook/Station.h"
 
 #include <QAbstractTableModel>
 #include <QList>

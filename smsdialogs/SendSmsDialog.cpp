@@ -1,11 +1,11 @@
 #include "smsdialogs/SendSmsDialog.h"
 
-#include "sms/PinKeeper.h"
+#include "pinstore/PinKeeper.h"
 #include "sms/SmsLogLines.h"
 #include "sms/SmsLogSink.h"
 #include "sms/SmsMessage.h"
 #include "sms/SmsQrCode.h"
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 
 #include <QCheckBox>
 #include <QComboBox>

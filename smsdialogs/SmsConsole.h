@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sms/SecretStore.h"
+#include "pinstore/SecretStore.h"
 #include "smsdialogs/SmsWindows.h"
 
 #include <QObject>

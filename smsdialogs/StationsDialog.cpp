@@ -1,6 +1,6 @@
 #include "smsdialogs/StationsDialog.h"
 
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

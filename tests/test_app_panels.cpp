@@ -10,7 +10,7 @@
 #include "app/panels/ServerPanel.h"
 #include "app/panels/ServerSettingsUpload.h"
 #include "app/panels/ServicePanel.h"
-#include "app/panels/StationPanel.h"
+#include "app/panels/SettingsPanel.h"
 #include "app/panels/UserListPanel.h"
 #include "app/panels/VoiceMessagePanel.h"
 #include "app/panels/WebPagePanel.h"
@@ -371,7 +371,7 @@ const std::vector<PanelClass> kPanelClasses{
     {"internet", ServerPanel::controlRows, makeFrom<ServerPanel>},
     {"utenti", UserListPanel::controlRows, makeFrom<UserListPanel>},
     {"allarmi", AlarmPanel::controlRows, makeFrom<AlarmPanel>},
-    {"impostazioni", StationPanel::controlRows, makeFrom<StationPanel>},
+    {"impostazioni", SettingsPanel::controlRows, makeFrom<SettingsPanel>},
 };
 
 class PanelTableTest : public PanelsFixture {

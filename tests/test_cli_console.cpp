@@ -6,8 +6,8 @@
 #include "cli/StationLoad.h"
 #include "cli/StationSender.h"
 #include "cli/TerminalPrompts.h"
-#include "stations/ProfileSend.h"
-#include "stations/StationInputs.h"
+#include "panelmodel/ProfileSend.h"
+#include "panelmodel/InputSchema.h"
 #include "support/PtyPair.h"
 #include "support/StoreEntries.h"
 
@@ -37,7 +37,7 @@ protected:
         options.withClock = false;
         StationSender sender(load.values, options);
         const StationSender::Result result = sender.send(cliComm, cliConnection, nullptr, {});
-        EXPECT_EQ(result.run.outcome, stations::ProfileSend::Outcome::Done);
+        EXPECT_EQ(result.run.outcome, panelmodel::ProfileSend::Outcome::Done);
         QByteArray wire = cliPty.read(expectedBytes, 3000);
         wire += cliPty.readFor(50);
         cliComm.setPortOpen(false);
@@ -53,13 +53,13 @@ protected:
 // afterwards), and what the operator changes goes into it as the operator's.
 TEST_F(CliConsoleTest, ThePanelsShowTheModelAndWriteIntoIt)
 {
-    stations::StationValues& model = panels->model();
-    for (const ProfilePanel& panel : stations::StationInputs::schema())
+    panelmodel::StationInputs& model = panels->model();
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
         for (const ProfileField& field : panel.fields) {
             SCOPED_TRACE((panel.name + QLatin1Char('.') + field.key).toStdString());
             EXPECT_EQ(PanelInputs::valueOf(input(panel.name, field.key)), model.value(panel.name, field.key));
             EXPECT_EQ(model.value(panel.name, field.key),
-                      stations::StationInputs::startValues(panel.name).value(field.key));
+                      panelmodel::InputSchema::startValues(panel.name).value(field.key));
         }
 
     rebuild();
@@ -72,16 +72,16 @@ TEST_F(CliConsoleTest, ThePanelsShowTheModelAndWriteIntoIt)
     panels->model().apply({{"internet", "Option1", "1"}});
     EXPECT_EQ(PanelInputs::valueOf(input("internet", "Option1")), QStringLiteral("1"));
     EXPECT_EQ(PanelInputs::valueOf(input("internet", "Option3")), QStringLiteral("0"));
-    EXPECT_EQ(panels->model().origin("internet", "Option3"), stations::Origin::Profile);
+    EXPECT_EQ(panels->model().origin("internet", "Option3"), panelmodel::Origin::Profile);
 
     // The operator's typing and choosing.
     qobject_cast<QLineEdit*>(input("impostazioni", "Text9"))->setText(QStringLiteral("456"));
     qobject_cast<QRadioButton*>(input("internet", "Option2"))->setChecked(true);
     EXPECT_EQ(panels->model().value("impostazioni", "Text9"), QStringLiteral("456"));
-    EXPECT_EQ(panels->model().origin("impostazioni", "Text9"), stations::Origin::Operator);
+    EXPECT_EQ(panels->model().origin("impostazioni", "Text9"), panelmodel::Origin::Operator);
     EXPECT_EQ(panels->model().value("internet", "Option2"), QStringLiteral("1"));
     EXPECT_EQ(panels->model().value("internet", "Option1"), QStringLiteral("0"));
-    EXPECT_EQ(panels->model().origin("webcam", "Combo6"), stations::Origin::Start);
+    EXPECT_EQ(panels->model().origin("webcam", "Combo6"), panelmodel::Origin::Start);
 }
 
 // The same profile, sent by the console's "Invia profilo" and by the CLI's

@@ -3,8 +3,8 @@
 
 #include "devices/DeviceLock.h"
 #include "profile/StationProfile.h"
-#include "stations/StationInputs.h"
-#include "stations/StationValues.h"
+#include "panelmodel/InputSchema.h"
+#include "panelmodel/StationInputs.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>
@@ -36,7 +36,7 @@ protected:
         ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
         profile = dir.filePath(QStringLiteral("stazione.zarno"));
         // A profile saved whole: every input of the window as it starts.
-        writeProfile(profile, stations::StationValues().values());
+        writeProfile(profile, panelmodel::StationInputs().values());
     }
 
     static void writeProfile(const QString& fileName, const QList<StationProfile::Value>& values)
@@ -48,7 +48,7 @@ protected:
         p.values = values;
         QFile file(fileName);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(p.toText(stations::StationInputs::schema()));
+        file.write(p.toText(panelmodel::InputSchema::schema()));
     }
 
     // Runs zarno-cli to its end, with the settings store and logs in the

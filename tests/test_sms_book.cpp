@@ -1,8 +1,8 @@
 // The station book in its SQLite file, and where the PIN is kept.
-#include "sms/KeychainSecretStore.h"
-#include "sms/PinKeeper.h"
-#include "sms/SecretStore.h"
-#include "sms/StationBook.h"
+#include "pinstore/KeychainSecretStore.h"
+#include "pinstore/PinKeeper.h"
+#include "pinstore/SecretStore.h"
+#include "stationbook/StationBook.h"
 
 #include "support/PrivateBus.h"
 

@@ -3,7 +3,7 @@
 #include "commands/FixedCommands.h"
 #include "sms/CommandBoxText.h"
 #include "sms/ControllerPin.h"
-#include "sms/PhoneNumber.h"
+#include "stationbook/PhoneNumber.h"
 #include "sms/SmsLogLines.h"
 #include "sms/SmsMessage.h"
 #include "sms/SmsModem.h"

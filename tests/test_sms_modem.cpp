@@ -2,7 +2,7 @@
 // ModemManager on it stands for the system bus.
 #include "sms/ModemManagerClient.h"
 #include "sms/SmsInbox.h"
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 
 #include "support/FakeModemManager.h"
 #include "support/PrivateBus.h"

@@ -2,7 +2,7 @@
 // through, what goes to the modem and what goes to the log.
 #include "sms/SmsLogSink.h"
 #include "sms/SmsModem.h"
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 #include "smsdialogs/ReceivedSmsDialog.h"
 #include "smsdialogs/SendSmsDialog.h"
 #include "smsdialogs/SmsConsole.h"

@@ -2,11 +2,11 @@
 // what a profile sets is what goes, a value the controller cannot take is
 // refused naming its key, and every outcome of a send is reached.
 
-#include "stations/CommandDelivery.h"
-#include "stations/ProfileSend.h"
-#include "stations/StationCommand.h"
-#include "stations/StationInputs.h"
-#include "stations/StationValues.h"
+#include "panelmodel/CommandDelivery.h"
+#include "panelmodel/ProfileSend.h"
+#include "panelmodel/InputCommand.h"
+#include "panelmodel/InputSchema.h"
+#include "panelmodel/StationInputs.h"
 
 #include <QDateTime>
 
@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-using stations::Origin;
-using stations::ProfileSend;
-using stations::StationValues;
-using Outcome = stations::ProfileSend::Outcome;
+using panelmodel::Origin;
+using panelmodel::ProfileSend;
+using panelmodel::StationInputs;
+using Outcome = panelmodel::ProfileSend::Outcome;
 
 namespace {
 
@@ -55,7 +55,7 @@ class PartialProfile : public ::testing::TestWithParam<PartialCase> {};
 TEST_P(PartialProfile, SendsOnlyTheCommandsItGivesEveryInputOf)
 {
     const PartialCase& c = GetParam();
-    StationValues values;
+    StationInputs values;
     values.apply(c.values);
     ProfileSend send(values);
     QStringList chosen = chosenCaptions(send);
@@ -99,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PartialProfile, ::testing::ValuesIn(kPartialCase
 
 TEST(StationModel, TheServerUploadNeedsThePasswordGivenApart)
 {
-    StationValues values;
+    StationInputs values;
     values.apply({{"internet", "Option1", "1"}, {"internet", "Text1_4", "10"}, {"internet", "Text1_1", "0"},
                   {"internet", "Text1_2", "0"}, {"internet", "Text1_3", "1"}, {"internet", "Text2_1", "utente"},
                   {"internet", "Text4_1", "meteo.it"}, {"internet", "Text5_1", "dati.php"},
                   {"internet", "Text7_1", "meteo"}});
-    const stations::StationCommand* upload = stations::findCommand(QStringLiteral("internet"),
+    const panelmodel::InputCommand* upload = panelmodel::findCommand(QStringLiteral("internet"),
                                                                    QStringLiteral("Command105_1"));
     ASSERT_NE(upload, nullptr);
     EXPECT_EQ(values.missing(*upload), QStringList{QStringLiteral("Password server o php file")});
@@ -132,7 +132,7 @@ class ValueCheck : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(ValueCheck, RefusesWhatTheControllerCannotTake)
 {
     const ValueCase& c = GetParam();
-    StationValues values;
+    StationInputs values;
     const QString why = values.set(QString::fromLatin1(c.panel), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
     EXPECT_EQ(why.isEmpty(), c.taken) << why.toStdString();
     if (!c.taken) {
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueCheck, ::testing::ValuesIn(kValueCases));
 
 TEST(StationModel, AValueTheOperatorTypedOutsideItsListIsRefusedBySend)
 {
-    StationValues values;
+    StationInputs values;
     values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("8"), Origin::Operator);
     ProfileSend send(values);
     const ProfileSend::Item* item = itemNamed(send, QStringLiteral("Command18"));
@@ -166,7 +166,7 @@ TEST(StationModel, AValueTheOperatorTypedOutsideItsListIsRefusedBySend)
 
 TEST(StationModel, OriginsAndOptionGroups)
 {
-    StationValues values;
+    StationInputs values;
     QStringList seen;
     values.setObserver([&](const QString& panel, const QString& key, const QString& value) {
         seen.append(panel + QLatin1Char('.') + key + QLatin1Char('=') + value);
@@ -183,7 +183,7 @@ TEST(StationModel, OriginsAndOptionGroups)
     EXPECT_TRUE(values.apply({{"utenti", "Option13_1", "1"}}).isEmpty());
     EXPECT_TRUE(seen.isEmpty());
     // A copy looks, it does not show.
-    StationValues copy = values;
+    StationInputs copy = values;
     copy.put(QStringLiteral("utenti"), QStringLiteral("Text12"), QStringLiteral("77"), Origin::Operator);
     EXPECT_TRUE(seen.isEmpty());
     // Secrets only when asked.
@@ -194,7 +194,7 @@ TEST(StationModel, OriginsAndOptionGroups)
 }
 
 // A delivery target that writes into a list, and a host scripted by a test.
-class ListTarget : public stations::DeliveryTarget {
+class ListTarget : public panelmodel::DeliveryTarget {
 public:
     bool write(const commands::Outcome& outcome) override
     {
@@ -211,7 +211,7 @@ public:
     std::vector<std::string> written;
 };
 
-class ScriptedHost : public stations::ProfileSendHost {
+class ScriptedHost : public panelmodel::ProfileSendHost {
 public:
     bool portOpen() override { return open; }
     void announce(int, int number, int, int) override { announced = number; }
@@ -246,7 +246,7 @@ class SendRun : public ::testing::TestWithParam<RunCase> {};
 TEST_P(SendRun, EndsAsTheHostAndTheValuesSay)
 {
     const RunCase& c = GetParam();
-    StationValues values;
+    StationInputs values;
     values.apply(c.values);
     if (c.badValue)
         values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("99"), Origin::Operator);
@@ -259,7 +259,7 @@ TEST_P(SendRun, EndsAsTheHostAndTheValuesSay)
         c.script(host);
     ListTarget target;
     std::string optionCode;
-    stations::CommandDelivery delivery(target, optionCode);
+    panelmodel::CommandDelivery delivery(target, optionCode);
     const ProfileSend::Result result = send.run(send.given(), host, delivery, 200);
     EXPECT_EQ(result.outcome, c.outcome) << ProfileSend::message(result).toStdString();
     EXPECT_EQ(result.sent, c.sent);

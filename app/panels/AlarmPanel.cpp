@@ -15,8 +15,8 @@ namespace {
 constexpr panels::InputLabel kAlarmInputLabels[] = {
     {"soglia1", -1, "Label1", 0, nullptr},
     {"soglia2", -1, "Label2", 0, nullptr},
-    {"orario", 0, nullptr, 0, "Fascia oraria allarmi, orario inizio", "Label10", 0},
-    {"orario", 1, nullptr, 0, "Fascia oraria allarmi, orario fine", "Label10", 0},
+    {"orario", 0, nullptr, 0, panels::kDescribed, "Label10", 0},
+    {"orario", 1, nullptr, 0, panels::kDescribed, "Label10", 0},
 };
 
 constexpr panels::TabStop kAlarmTabStops[] = {
@@ -28,11 +28,11 @@ constexpr panels::TabStop kAlarmTabStops[] = {
 
 std::span<const panels::ControlRow> AlarmPanel::controlRows()
 {
-    return stations::panelTable("allarmi")->rows;
+    return panelmodel::panelTable("allarmi")->rows;
 }
 
 AlarmPanel::AlarmPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("allarmi")->look, rows, stations::comboLists(QStringLiteral("allarmi")))
+    : CommandPanel(context, area, panelmodel::panelTable("allarmi")->look, rows, panelmodel::comboLists(QStringLiteral("allarmi")))
 {
     addStationCommands();
     nameInputs(kAlarmInputLabels);

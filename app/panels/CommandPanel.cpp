@@ -69,6 +69,12 @@ void CommandPanel::nameInputs(std::span<const panels::InputLabel> labels)
     for (const panels::InputLabel& entry : labels) {
         auto* input = require<QWidget>(entry.input, entry.inputIndex);
         QString accessibleName = QString::fromUtf8(entry.name ? entry.name : "");
+        if (entry.name == panels::kDescribed) {
+            const panelmodel::InputText* described = panelmodel::inputText(input->objectName());
+            if (!described)
+                fault(QStringLiteral("il campo %1 non ha una descrizione.").arg(input->objectName()));
+            accessibleName = QString::fromUtf8(described->description);
+        }
         if (entry.label) {
             auto* label = require<QLabel>(entry.label, entry.labelIndex);
             label->setBuddy(input);
@@ -158,7 +164,7 @@ void CommandPanel::addServerUpload(QAbstractButton* button, std::function<comman
 
 void CommandPanel::addStationCommands()
 {
-    for (const stations::StationCommand* command : stations::commandsOf(name())) {
+    for (const panelmodel::InputCommand* command : panelmodel::commandsOf(name())) {
         auto* button = require<QAbstractButton>(command->name, command->index);
         if (command->serverUpload)
             addServerUpload(button, [this, command] {
@@ -174,7 +180,7 @@ void CommandPanel::addStationCommands()
 
 void CommandPanel::bindInputs()
 {
-    stations::StationValues& model = context_.model();
+    panelmodel::StationInputs& model = context_.model();
     const QString panel = name();
     QHash<QString, QWidget*> inputs;
     for (const panels::ControlRow& row : rows_) {
@@ -195,7 +201,7 @@ void CommandPanel::bindInputs()
         }
         const auto changed = [this, &model, panel, key, input] {
             if (!showing_)
-                model.put(panel, key, PanelInputs::valueOf(input), stations::Origin::Operator);
+                model.put(panel, key, PanelInputs::valueOf(input), panelmodel::Origin::Operator);
         };
         if (auto* button = qobject_cast<QAbstractButton*>(input))
             connect(button, &QAbstractButton::toggled, this, changed);

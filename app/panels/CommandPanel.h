@@ -2,8 +2,8 @@
 
 #include "app/panels/ControlTable.h"
 #include "app/panels/PanelCommand.h"
-#include "stations/StationCommand.h"
-#include "stations/StationInputs.h"
+#include "panelmodel/InputCommand.h"
+#include "panelmodel/InputSchema.h"
 
 #include <QObject>
 
@@ -69,7 +69,7 @@ protected:
     void addCommand(QAbstractButton* button, Effect effect, std::function<BuiltCommand()> build);
     // Registers the server settings upload button.
     void addServerUpload(QAbstractButton* button, std::function<commands::ServerSettings()> read);
-    // Registers every command of this panel that stations/ describes: a
+    // Registers every command of this panel that panelmodel/ describes: a
     // click builds it with the shared builder from the panel's inputs as
     // they are then (what the build writes back is shown in the panel).
     void addStationCommands();

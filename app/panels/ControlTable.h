@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "stations/ControlRow.h"
+#include "panelmodel/ControlRow.h"
 #include "widgets/FormStyle.h"
 
 namespace panels {
@@ -19,21 +19,24 @@ using widgets::Colour;
 using widgets::rgb;
 using widgets::systemColour;
 
-using stations::ControlKind;
-using stations::ControlRow;
-using stations::PanelLook;
-using stations::controlName;
+using panelmodel::ControlKind;
+using panelmodel::ControlRow;
+using panelmodel::PanelLook;
+using panelmodel::controlName;
 
 // What names an input of a panel for assistive technology: the label that
 // describes that input alone (made its buddy), and the name itself where the
 // label's text is not the name as it stands (or there is no such label: then
 // the name gives the meaning the form layout gives the input).
+inline constexpr const char* kDescribed = "";
+
 struct InputLabel {
     const char* input;
     int inputIndex;
     const char* label;     // nullptr: no label describes this input alone
     int labelIndex;
-    const char* name;      // UTF-8; nullptr: the label's text, blanks trimmed
+    const char* name;      // UTF-8; nullptr: the label's text, blanks trimmed; kDescribed: the
+                           // description the inputs' schema gives it (the one wording of it)
     const char* describedBy = nullptr; // a second label that tells more (its text, as description)
     int describedByIndex = -1;
 };

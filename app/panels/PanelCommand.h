@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/BuiltCommand.h"
+#include "panelmodel/BuiltCommand.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/panels/PanelCommand.h"
-#include "stations/CommandDelivery.h"
-#include "stations/StationValues.h"
+#include "panelmodel/CommandDelivery.h"
+#include "panelmodel/StationInputs.h"
 
 #include <QHash>
 #include <QString>
@@ -23,9 +23,9 @@ public:
     PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload);
 
     // The station's inputs, which the panels' controls show and change.
-    stations::StationValues& model() { return model_; }
+    panelmodel::StationInputs& model() { return model_; }
     // Where every press and the profile's send deliver.
-    stations::CommandDelivery& delivery() { return delivery_; }
+    panelmodel::CommandDelivery& delivery() { return delivery_; }
 
     // The window's OptionCode, as the builders read it.
     const std::string& optionCode() const { return delivery_.optionCode(); }
@@ -47,7 +47,7 @@ public:
     void watch(const QString& panel, std::function<void(const QString& key, const QString& value)> view);
 
 private:
-    class WindowTarget : public stations::DeliveryTarget {
+    class WindowTarget : public panelmodel::DeliveryTarget {
     public:
         WindowTarget(commands::CommandSink& sink, ServerSettingsUpload& upload) : sink_(sink), upload_(upload) {}
         bool mayPress() override;
@@ -60,7 +60,7 @@ private:
     };
 
     WindowTarget target_;
-    stations::CommandDelivery delivery_;
-    stations::StationValues model_;
+    panelmodel::CommandDelivery delivery_;
+    panelmodel::StationInputs model_;
     QHash<QString, std::function<void(const QString&, const QString&)>> views_;
 };

@@ -11,7 +11,7 @@
 #include "app/panels/ServerPanel.h"
 #include "app/panels/ServerSettingsUpload.h"
 #include "app/panels/ServicePanel.h"
-#include "app/panels/StationPanel.h"
+#include "app/panels/SettingsPanel.h"
 #include "app/panels/UserListPanel.h"
 #include "app/panels/VoiceMessagePanel.h"
 #include "app/panels/WebPagePanel.h"
@@ -70,7 +70,7 @@ constexpr PanelEntry kPanels[] = {
     {"messag", make<VoiceMessagePanel>}, {"webcam", make<WebcamPanel>},
     {"main", nullptr},                  {"pagina_web", make<WebPagePanel>},
     {"internet", make<ServerPanel>},    {"utenti", make<UserListPanel>},
-    {"allarmi", make<AlarmPanel>},      {"impostazioni", make<StationPanel>},
+    {"allarmi", make<AlarmPanel>},      {"impostazioni", make<SettingsPanel>},
 };
 
 } // namespace
@@ -129,12 +129,12 @@ void Panels::ShowPanel(const QString& name)
     shown->show();
 }
 
-stations::StationValues& Panels::model()
+panelmodel::StationInputs& Panels::model()
 {
     return context_->model();
 }
 
-stations::CommandDelivery& Panels::delivery()
+panelmodel::CommandDelivery& Panels::delivery()
 {
     return context_->delivery();
 }

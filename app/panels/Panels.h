@@ -19,7 +19,7 @@ class PanelContext;
 struct PanelCommand;
 class ServerSettingsUpload;
 namespace commands { class CommandSink; }
-namespace stations { class CommandDelivery; class StationValues; }
+namespace panelmodel { class CommandDelivery; class StationInputs; }
 
 // The ten stacked panels of the panel area, the eight selector buttons and
 // every command button's handler.
@@ -52,9 +52,9 @@ public:
     void placeSelectorsAfter(QWidget* previous);
 
     // The model of the station's inputs that the panels show.
-    stations::StationValues& model();
+    panelmodel::StationInputs& model();
     // Where every press and the profile's send deliver.
-    stations::CommandDelivery& delivery();
+    panelmodel::CommandDelivery& delivery();
 
     // Every command panel in layout order, each built now if not yet built
     // (hidden): their command() registries list every command button.

@@ -25,11 +25,11 @@ constexpr panels::TabStop kSdCardTabStops[] = {
 
 std::span<const panels::ControlRow> SdCardPanel::controlRows()
 {
-    return stations::panelTable("sdcard")->rows;
+    return panelmodel::panelTable("sdcard")->rows;
 }
 
 SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("sdcard")->look, rows)
+    : CommandPanel(context, area, panelmodel::panelTable("sdcard")->look, rows)
 {
     auto* picture = require<QLabel>("Picture2");
     picture->setPixmap(Pictures::sdCard(picture->size(), picture->devicePixelRatioF()));

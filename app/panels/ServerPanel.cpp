@@ -12,10 +12,10 @@ namespace {
 
 // The four address boxes share one label: each is named by its place.
 constexpr panels::InputLabel kServerInputLabels[] = {
-    {"Text1", 4, nullptr, 0, "Indirizzo IP del server, 1\u00B0 numero"},
-    {"Text1", 1, nullptr, 0, "Indirizzo IP del server, 2\u00B0 numero"},
-    {"Text1", 2, nullptr, 0, "Indirizzo IP del server, 3\u00B0 numero"},
-    {"Text1", 3, nullptr, 0, "Indirizzo IP del server, 4\u00B0 numero"},
+    {"Text1", 4, nullptr, 0, panels::kDescribed},
+    {"Text1", 1, nullptr, 0, panels::kDescribed},
+    {"Text1", 2, nullptr, 0, panels::kDescribed},
+    {"Text1", 3, nullptr, 0, panels::kDescribed},
     {"Text4", 1, "Label5", 1, nullptr},
     {"Text2", 1, "Label16", -1, nullptr},
     {"Text3", 1, "Label3", 1, nullptr},
@@ -34,11 +34,11 @@ constexpr panels::TabStop kServerTabStops[] = {
 
 std::span<const panels::ControlRow> ServerPanel::controlRows()
 {
-    return stations::panelTable("internet")->rows;
+    return panelmodel::panelTable("internet")->rows;
 }
 
 ServerPanel::ServerPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("internet")->look, rows),
+    : CommandPanel(context, area, panelmodel::panelTable("internet")->look, rows),
       password_(require<QLineEdit>("Text3", 1))
 {
     // The password is hidden while typed; what is sent is the text itself.

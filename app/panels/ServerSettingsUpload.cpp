@@ -5,7 +5,7 @@
 #include "core/Prompts.h"
 #include "serial/SerialConnection.h"
 #include "sessionlog/SessionLog.h"
-#include "stations/ServerUploadRun.h"
+#include "panelmodel/ServerUploadRun.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -38,7 +38,7 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
     running_ = true;
     connection_.holdEvents();
     sink_.ShowSmsText(upload.sms);
-    struct Host : stations::ServerUploadHost {
+    struct Host : panelmodel::ServerUploadHost {
         ServerSettingsUpload& self;
         explicit Host(ServerSettingsUpload& s) : self(s) {}
         void blockStarts(int block, int blocks) override { self.showProgress(block, blocks); }
@@ -52,7 +52,7 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
         void pause(int milliseconds) override { self.prompts_.pause(milliseconds); }
         bool portOpen() override { return self.comm_.PortOpen(); }
     } host(*this);
-    const stations::ServerUploadRun::Result result = stations::ServerUploadRun::run(host, upload);
+    const panelmodel::ServerUploadRun::Result result = panelmodel::ServerUploadRun::run(host, upload);
     if (!result.done) {
         const int blocks = int(upload.blocks.size());
         if (result.writeFailed)
@@ -69,7 +69,7 @@ void ServerSettingsUpload::run(const commands::ServerSettings& settings)
 
 QByteArray ServerSettingsUpload::shownBlock(const commands::UploadBlock& block)
 {
-    return stations::ServerUploadRun::shownBlock(block);
+    return panelmodel::ServerUploadRun::shownBlock(block);
 }
 
 void ServerSettingsUpload::finish()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "commands/WebCommands.h"
-#include "stations/ServerUploadRun.h"
+#include "panelmodel/ServerUploadRun.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,7 +41,7 @@ public:
     static QByteArray shownBlock(const commands::UploadBlock& block);
 
     // The pause after each write but the last.
-    static constexpr int kPauseMs = stations::ServerUploadRun::kPauseMs;
+    static constexpr int kPauseMs = panelmodel::ServerUploadRun::kPauseMs;
 
 private:
     bool write(const QByteArray& bytes);

@@ -13,10 +13,10 @@ namespace {
 
 // The three combos have no label: each is named by what its button sets.
 constexpr panels::InputLabel kServiceInputLabels[] = {
-    {"Combo8", -1, nullptr, 0, "Tipo anemometro"},
-    {"Combo9", -1, nullptr, 0, "Funzione base centralina"},
-    {"Combo10", -1, nullptr, 0, "Posizione file php nel server web"},
-    {"Text6", -1, "Label25", -1, "QNH-QFE"},
+    {"Combo8", -1, nullptr, 0, panels::kDescribed},
+    {"Combo9", -1, nullptr, 0, panels::kDescribed},
+    {"Combo10", -1, nullptr, 0, panels::kDescribed},
+    {"Text6", -1, "Label25", -1, panels::kDescribed},
 };
 
 constexpr panels::TabStop kServiceTabStops[] = {
@@ -30,11 +30,11 @@ constexpr panels::TabStop kServiceTabStops[] = {
 
 std::span<const panels::ControlRow> ServicePanel::controlRows()
 {
-    return stations::panelTable("setting")->rows;
+    return panelmodel::panelTable("setting")->rows;
 }
 
 ServicePanel::ServicePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("setting")->look, rows, stations::comboLists(QStringLiteral("setting")))
+    : CommandPanel(context, area, panelmodel::panelTable("setting")->look, rows, panelmodel::comboLists(QStringLiteral("setting")))
 {
     addStationCommands();
     nameInputs(kServiceInputLabels);

@@ -12,7 +12,7 @@ namespace {
 
 constexpr panels::InputLabel kUserListInputLabels[] = {
     {"Text11", 1, "Labe10", 1, nullptr, "Labe10", 0},
-    {"Text12", -1, "Label24", -1, "Inserimento numero utente fonia", "Label24", -1},
+    {"Text12", -1, "Label24", -1, panels::kDescribed, "Label24", -1},
 };
 
 constexpr panels::TabStop kUserListTabStops[] = {
@@ -26,11 +26,11 @@ constexpr panels::TabStop kUserListTabStops[] = {
 
 std::span<const panels::ControlRow> UserListPanel::controlRows()
 {
-    return stations::panelTable("utenti")->rows;
+    return panelmodel::panelTable("utenti")->rows;
 }
 
 UserListPanel::UserListPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("utenti")->look, rows)
+    : CommandPanel(context, area, panelmodel::panelTable("utenti")->look, rows)
 {
     // Command15 index 1 has no action: it is no command button.
     addStationCommands();

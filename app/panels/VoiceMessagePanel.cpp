@@ -18,11 +18,11 @@ constexpr panels::TabStop kVoiceMessageTabStops[] = {
 
 std::span<const panels::ControlRow> VoiceMessagePanel::controlRows()
 {
-    return stations::panelTable("messag")->rows;
+    return panelmodel::panelTable("messag")->rows;
 }
 
 VoiceMessagePanel::VoiceMessagePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("messag")->look, rows)
+    : CommandPanel(context, area, panelmodel::panelTable("messag")->look, rows)
 {
     // Only check boxes and a button: each is named by its caption.
     addStationCommands();

@@ -25,11 +25,11 @@ constexpr panels::TabStop kWebPageTabStops[] = {
 
 std::span<const panels::ControlRow> WebPagePanel::controlRows()
 {
-    return stations::panelTable("pagina_web")->rows;
+    return panelmodel::panelTable("pagina_web")->rows;
 }
 
 WebPagePanel::WebPagePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("pagina_web")->look, rows, stations::comboLists(QStringLiteral("pagina_web")))
+    : CommandPanel(context, area, panelmodel::panelTable("pagina_web")->look, rows, panelmodel::comboLists(QStringLiteral("pagina_web")))
 {
     addStationCommands();
     nameInputs(kWebPageInputLabels);

@@ -1,7 +1,7 @@
 #include "app/profile/PanelInputs.h"
 
 #include "app/panels/Panels.h"
-#include "stations/StationInputs.h"
+#include "panelmodel/InputSchema.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -27,7 +27,7 @@ PanelInputs::PanelInputs(Panels& panels) : panels_(panels) {}
 
 const ProfileSchema& PanelInputs::schema()
 {
-    return stations::StationInputs::schema();
+    return panelmodel::InputSchema::schema();
 }
 
 QList<StationProfile::Value> PanelInputs::read()
@@ -37,7 +37,7 @@ QList<StationProfile::Value> PanelInputs::read()
 
 QStringList PanelInputs::apply(const QList<StationProfile::Value>& values)
 {
-    return panels_.model().apply(values, stations::Origin::Profile);
+    return panels_.model().apply(values, panelmodel::Origin::Profile);
 }
 
 QWidget* PanelInputs::input(const QString& panel, const QString& key)

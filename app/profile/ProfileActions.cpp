@@ -7,7 +7,7 @@
 #include "core/Prompts.h"
 #include "core/TextExcerpt.h"
 #include "profile/ProfileFile.h"
-#include "stations/ProfileSend.h"
+#include "panelmodel/ProfileSend.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -270,7 +270,7 @@ ProfileSender::Result ProfileActions::send()
 {
     // Planned once from the station's inputs: the list, the refusals and
     // what nobody gave.
-    stations::ProfileSend plan(panels_.model());
+    panelmodel::ProfileSend plan(panels_.model());
     QString note = QStringLiteral("Non elencati: i comandi che cancellano o azzerano (formattazione SD, "
                                   "azzeramento contatori, cancellazione di numeri, utenti o memoria, "
                                   "annullamento deviazioni) e le prove e letture senza campi. La password "
@@ -280,7 +280,7 @@ ProfileSender::Result ProfileActions::send()
                 + plan.left().join(QStringLiteral("; "));
     bool unticked = false;
     QList<ProfileSendRow> rows;
-    for (const stations::ProfileSend::Item& item : plan.items()) {
+    for (const panelmodel::ProfileSend::Item& item : plan.items()) {
         rows.append({item.panelTitle, item.caption, item.bytes, item.sms, item.given(), item.whyNotGiven()});
         unticked = unticked || !item.given();
     }

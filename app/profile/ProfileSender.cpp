@@ -16,9 +16,9 @@
 namespace {
 
 // The console's side of a profile's send: the progress window and its Stop.
-class ConsoleSendHost : public stations::ProfileSendHost {
+class ConsoleSendHost : public panelmodel::ProfileSendHost {
 public:
-    ConsoleSendHost(MSComm1& comm, ProfileSendProgress* progress, const stations::ProfileSend& send,
+    ConsoleSendHost(MSComm1& comm, ProfileSendProgress* progress, const panelmodel::ProfileSend& send,
                     std::function<void(int)> pause)
         : comm_(comm), progress_(progress), send_(send), pause_(std::move(pause))
     {
@@ -26,7 +26,7 @@ public:
     bool portOpen() override { return comm_.PortOpen(); }
     void announce(int item, int number, int, int pauseAfter) override
     {
-        const stations::ProfileSend::Item& shown = send_.items().at(item);
+        const panelmodel::ProfileSend::Item& shown = send_.items().at(item);
         progress_->showCommand(number, shown.panelTitle, shown.caption, pauseAfter);
     }
     bool stopRequested() override
@@ -40,7 +40,7 @@ public:
 private:
     MSComm1& comm_;
     ProfileSendProgress* progress_;
-    const stations::ProfileSend& send_;
+    const panelmodel::ProfileSend& send_;
     std::function<void(int)> pause_;
 };
 
@@ -81,18 +81,18 @@ QWidget* ProfileSender::progressWindow() const
     return progress_.data();
 }
 
-ProfileSender::Result ProfileSender::send(stations::ProfileSend& send, const QList<int>& ticked, int pauseMs)
+ProfileSender::Result ProfileSender::send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs)
 {
     // The progress window is made only when something will go: the send
     // refuses before the first command otherwise, and the host is not asked.
     ProfileSendProgress* progress = nullptr;
-    struct LazyHost : stations::ProfileSendHost {
+    struct LazyHost : panelmodel::ProfileSendHost {
         ProfileSender& self;
-        stations::ProfileSend& send;
+        panelmodel::ProfileSend& send;
         int total;
         ProfileSendProgress*& progress;
         std::unique_ptr<ConsoleSendHost> host;
-        LazyHost(ProfileSender& s, stations::ProfileSend& p, int t, ProfileSendProgress*& w)
+        LazyHost(ProfileSender& s, panelmodel::ProfileSend& p, int t, ProfileSendProgress*& w)
             : self(s), send(p), total(t), progress(w) {}
         ConsoleSendHost& console()
         {
@@ -120,7 +120,7 @@ ProfileSender::Result ProfileSender::send(stations::ProfileSend& send, const QLi
         delete progress;
     }
 
-    const QString text = stations::ProfileSend::message(result);
+    const QString text = panelmodel::ProfileSend::message(result);
     switch (result.outcome) {
     case Outcome::Done:
         prompts_.information(text, applicationTitle());

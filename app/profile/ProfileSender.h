@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/ProfileSend.h"
+#include "panelmodel/ProfileSend.h"
 
 #include <QList>
 #include <QPointer>
@@ -18,14 +18,14 @@ namespace commands { class CommandSink; }
 // order is the shared profile send's, delivered as the buttons' own presses.
 class ProfileSender {
 public:
-    using Outcome = stations::ProfileSend::Outcome;
-    using Result = stations::ProfileSend::Result;
+    using Outcome = panelmodel::ProfileSend::Outcome;
+    using Result = panelmodel::ProfileSend::Result;
 
     ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink, QWidget* window);
 
     // Sends the ticked items of `send` in order and tells the operator how
     // it ended.
-    Result send(stations::ProfileSend& send, const QList<int>& ticked, int pauseMs);
+    Result send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs);
 
     // Live pauses wait in a loop that takes the operator's clicks and keys,
     // so that Stop ends a pause at once; otherwise the pauses go through the

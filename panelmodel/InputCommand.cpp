@@ -1,4 +1,4 @@
-#include "stations/StationCommand.h"
+#include "panelmodel/InputCommand.h"
 
 #include "commands/AlarmCommands.h"
 #include "commands/FixedCommands.h"
@@ -8,11 +8,11 @@
 #include "commands/UserListCommands.h"
 #include "commands/WebCommands.h"
 #include "core/Windows1252.h"
-#include "stations/ControlRow.h"
+#include "panelmodel/ControlRow.h"
 
 #include <algorithm>
 
-namespace stations {
+namespace panelmodel {
 
 namespace {
 
@@ -213,7 +213,7 @@ constexpr bool kErases = true;
 constexpr bool kUpload = true;
 
 // clang-format off
-constexpr StationCommand kCommands[] = {
+constexpr InputCommand kCommands[] = {
     {"impostazioni", "Command30",  -1, false,   false,   unitOfMeasure},
     {"impostazioni", "Command23",  -1, false,   false,   doubleAlarm},
     {"impostazioni", "Command25",   1, false,   false,   clockSetting},
@@ -245,7 +245,7 @@ constexpr StationCommand kCommands[] = {
 };
 // clang-format on
 
-const ControlRow* rowOf(const StationCommand& command)
+const ControlRow* rowOf(const InputCommand& command)
 {
     const PanelTable* table = panelTable(command.panel);
     return table ? findRow(table->rows, command.objectName()) : nullptr;
@@ -253,43 +253,43 @@ const ControlRow* rowOf(const StationCommand& command)
 
 } // namespace
 
-QString StationCommand::objectName() const
+QString InputCommand::objectName() const
 {
     return controlName(name, index);
 }
 
-QString StationCommand::caption() const
+QString InputCommand::caption() const
 {
     const ControlRow* row = rowOf(*this);
     return row && row->text ? QString::fromUtf8(row->text) : QString();
 }
 
-std::span<const StationCommand> stationCommands()
+std::span<const InputCommand> inputCommands()
 {
     return kCommands;
 }
 
-std::vector<const StationCommand*> commandsOf(const QString& panel)
+std::vector<const InputCommand*> commandsOf(const QString& panel)
 {
-    std::vector<const StationCommand*> found;
-    for (const StationCommand& command : kCommands)
+    std::vector<const InputCommand*> found;
+    for (const InputCommand& command : kCommands)
         if (panel == QLatin1String(command.panel))
             found.push_back(&command);
     const PanelTable* table = panelTable(panel.toStdString());
     if (table) {
-        const auto place = [&](const StationCommand* c) { return rowOf(*c) - table->rows.data(); };
+        const auto place = [&](const InputCommand* c) { return rowOf(*c) - table->rows.data(); };
         std::stable_sort(found.begin(), found.end(),
-                         [&](const StationCommand* a, const StationCommand* b) { return place(a) < place(b); });
+                         [&](const InputCommand* a, const InputCommand* b) { return place(a) < place(b); });
     }
     return found;
 }
 
-const StationCommand* findCommand(const QString& panel, const QString& objectName)
+const InputCommand* findCommand(const QString& panel, const QString& objectName)
 {
-    for (const StationCommand& command : kCommands)
+    for (const InputCommand& command : kCommands)
         if (panel == QLatin1String(command.panel) && command.objectName() == objectName)
             return &command;
     return nullptr;
 }
 
-} // namespace stations
+} // namespace panelmodel

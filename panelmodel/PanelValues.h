@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace stations {
+namespace panelmodel {
 
 // The inputs of one panel as the profile holds them, by objectName: "1" or
 // "0" for a check box or option button, the text for a text box or combo.
@@ -44,4 +44,4 @@ private:
     mutable QStringList read_;
 };
 
-} // namespace stations
+} // namespace panelmodel

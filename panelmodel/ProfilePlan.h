@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stations/BuiltCommand.h"
+#include "panelmodel/BuiltCommand.h"
 
 #include <QList>
 #include <QString>
@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace stations {
+namespace panelmodel {
 
 // What one command shows in a profile's list, or why it is refused; nothing
 // when its inputs build no command.
@@ -37,4 +37,4 @@ inline constexpr int kDefaultPauseMs = 1000;
 // One line of a refused send: panel, "caption": the builder's text.
 QString refusalLine(const QString& panel, const QString& caption, const QString& refusal);
 
-} // namespace stations
+} // namespace panelmodel

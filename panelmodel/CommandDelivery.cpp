@@ -1,8 +1,8 @@
-#include "stations/CommandDelivery.h"
+#include "panelmodel/CommandDelivery.h"
 
 #include <type_traits>
 
-namespace stations {
+namespace panelmodel {
 
 bool CommandDelivery::press(const SessionLog::Origin& origin, const std::function<BuiltCommand()>& build)
 {
@@ -48,4 +48,4 @@ void CommandDelivery::record(const commands::Command& command) const
         log_->commandDelivered(QByteArray::fromStdString(command.text), QByteArray::fromStdString(command.sms));
 }
 
-} // namespace stations
+} // namespace panelmodel

@@ -1,10 +1,10 @@
-#include "stations/ProfileSend.h"
+#include "panelmodel/ProfileSend.h"
 
-#include "stations/CommandDelivery.h"
-#include "stations/StationCommand.h"
-#include "stations/StationInputs.h"
+#include "panelmodel/CommandDelivery.h"
+#include "panelmodel/InputCommand.h"
+#include "panelmodel/InputSchema.h"
 
-namespace stations {
+namespace panelmodel {
 
 namespace {
 
@@ -19,16 +19,16 @@ QString ProfileSend::Item::whyNotGiven() const
     return QStringLiteral("non inviato: mancano ") + missing.join(QStringLiteral(", "));
 }
 
-ProfileSend::ProfileSend(StationValues& values, Options options)
+ProfileSend::ProfileSend(StationInputs& values, Options options)
     : values_(values), clock_([] { return QDateTime::currentDateTime(); })
 {
     // Building may write into the values what a press shows (the daily
     // transfer's box): the list only looks, so it builds on a copy.
-    StationValues look = values_;
-    for (const ProfilePanel& panel : StationInputs::schema()) {
+    StationInputs look = values_;
+    for (const ProfilePanel& panel : InputSchema::schema()) {
         if (!options.only.isEmpty() && !options.only.contains(panel.name))
             continue;
-        for (const StationCommand* command : commandsOf(panel.name)) {
+        for (const InputCommand* command : commandsOf(panel.name)) {
             const QString objectName = command->objectName();
             if (!options.withClock && objectName == kClockSetting)
                 continue;
@@ -186,4 +186,4 @@ QString ProfileSend::message(const Result& result)
     return {};
 }
 
-} // namespace stations
+} // namespace panelmodel

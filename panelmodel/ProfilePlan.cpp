@@ -1,4 +1,4 @@
-#include "stations/ProfilePlan.h"
+#include "panelmodel/ProfilePlan.h"
 
 #include "commands/FixedCommands.h"
 #include "commands/WebCommands.h"
@@ -6,7 +6,7 @@
 
 #include <type_traits>
 
-namespace stations {
+namespace panelmodel {
 
 namespace {
 
@@ -97,4 +97,4 @@ QString refusalLine(const QString& panel, const QString& caption, const QString&
     return panel + QStringLiteral(", \"") + caption + QStringLiteral("\": ") + refusal;
 }
 
-} // namespace stations
+} // namespace panelmodel

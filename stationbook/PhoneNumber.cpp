@@ -1,4 +1,4 @@
-#include "sms/PhoneNumber.h"
+#include "stationbook/PhoneNumber.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sms/Station.h"
+#include "stationbook/Station.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "app/panels/StationPanel.h"
+#include "app/panels/SettingsPanel.h"
 
 #include "app/panels/PanelContext.h"
 #include "commands/FixedCommands.h"
@@ -16,7 +16,7 @@ namespace {
 
 // Text9 has no label: it holds the new PIN that Command22 sends.
 constexpr panels::InputLabel kStationInputLabels[] = {
-    {"Text9", -1, nullptr, 0, "Nuovo codice PIN"},
+    {"Text9", -1, nullptr, 0, panels::kDescribed},
 };
 
 constexpr panels::TabStop kStationTabStops[] = {
@@ -28,13 +28,13 @@ constexpr panels::TabStop kStationTabStops[] = {
 
 } // namespace
 
-std::span<const panels::ControlRow> StationPanel::controlRows()
+std::span<const panels::ControlRow> SettingsPanel::controlRows()
 {
-    return stations::panelTable("impostazioni")->rows;
+    return panelmodel::panelTable("impostazioni")->rows;
 }
 
-StationPanel::StationPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
-    : CommandPanel(context, area, stations::panelTable("impostazioni")->look, rows)
+SettingsPanel::SettingsPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
+    : CommandPanel(context, area, panelmodel::panelTable("impostazioni")->look, rows)
 {
     addStationCommands();
     nameInputs(kStationInputLabels);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "profile/StationProfile.h"
-#include "stations/BuiltCommand.h"
-#include "stations/PanelValues.h"
+#include "panelmodel/BuiltCommand.h"
+#include "panelmodel/PanelValues.h"
 
 #include <QHash>
 #include <QList>
@@ -11,10 +11,10 @@
 
 #include <functional>
 
-namespace stations {
+namespace panelmodel {
 
 struct BuildContext;
-struct StationCommand;
+struct InputCommand;
 
 // Where an input's value came from.
 enum class Origin {
@@ -30,14 +30,14 @@ enum class Origin {
 // profile reader and writer and the PDF summary read the same model.
 // Setting an option of a panel lets the other options of its group go, as
 // the window's exclusive group does.
-class StationValues {
+class StationInputs {
 public:
     // Every panel's start values.
-    StationValues();
+    StationInputs();
     // A copy holds the values and their origins; the observer stays with
     // the original (a copy is for looking, not for showing).
-    StationValues(const StationValues& other) : panels_(other.panels_), origins_(other.origins_) {}
-    StationValues& operator=(const StationValues& other)
+    StationInputs(const StationInputs& other) : panels_(other.panels_), origins_(other.origins_) {}
+    StationInputs& operator=(const StationInputs& other)
     {
         panels_ = other.panels_;
         origins_ = other.origins_;
@@ -68,16 +68,16 @@ public:
 
     // Builds `command` from the values as they are; what the build writes
     // back is kept (as `origin`), as a press shows it in its panel.
-    BuiltCommand build(const StationCommand& command, const BuildContext& context, Origin origin = Origin::Operator);
+    BuiltCommand build(const InputCommand& command, const BuildContext& context, Origin origin = Origin::Operator);
 
     // The inputs `command` reads with the values as they are, by key.
-    QStringList inputsOf(const StationCommand& command) const;
+    QStringList inputsOf(const InputCommand& command) const;
     // The descriptions of the inputs `command` reads that nobody gave (still
     // at their start value); empty when every one was given.
-    QStringList missing(const StationCommand& command) const;
+    QStringList missing(const InputCommand& command) const;
     // Why a value `command` reads cannot be sent (the field's own check,
     // naming its key); empty when all can.
-    QString invalid(const StationCommand& command) const;
+    QString invalid(const InputCommand& command) const;
 
     // Told of every value that changes, with its new value.
     using Observer = std::function<void(const QString& panel, const QString& key, const QString& value)>;
@@ -92,4 +92,4 @@ private:
     Observer observer_;
 };
 
-} // namespace stations
+} // namespace panelmodel

@@ -1,4 +1,4 @@
-#include "sms/KeychainSecretStore.h"
+#include "pinstore/KeychainSecretStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

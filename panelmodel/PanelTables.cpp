@@ -1,4 +1,4 @@
-#include "stations/ControlRow.h"
+#include "panelmodel/ControlRow.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 // window builds its panels from them; the commands and inputs a profile
 // knows read their captions, start values and limits from them.
 
-namespace stations {
+namespace panelmodel {
 
 namespace {
 
@@ -360,4 +360,4 @@ const ControlRow* findRow(std::span<const ControlRow> rows, const QString& objec
     return found == rows.end() ? nullptr : &*found;
 }
 
-} // namespace stations
+} // namespace panelmodel

@@ -1,6 +1,6 @@
-#include "stations/ServerUploadRun.h"
+#include "panelmodel/ServerUploadRun.h"
 
-namespace stations {
+namespace panelmodel {
 
 ServerUploadRun::Result ServerUploadRun::run(ServerUploadHost& host, const commands::ServerUpload& upload)
 {
@@ -41,4 +41,4 @@ QByteArray ServerUploadRun::shownBlock(const commands::UploadBlock& block)
     return shown + QByteArray(block.carriageReturns, '\r');
 }
 
-} // namespace stations
+} // namespace panelmodel

@@ -2,7 +2,7 @@
 
 #include "profile/ProfileSchema.h"
 #include "profile/StationProfile.h"
-#include "stations/PanelValues.h"
+#include "panelmodel/PanelValues.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +10,7 @@
 
 #include <span>
 
-namespace stations {
+namespace panelmodel {
 
 // The command panels as a profile lists them, with what the operator reads
 // of each: the selector buttons' order, then the service panel.
@@ -45,7 +45,7 @@ QHash<QString, QStringList> comboLists(const QString& panel);
 
 // The panels' inputs without their widgets: what a profile may hold (the
 // schema, from the panels' tables) and the values the window starts with.
-class StationInputs {
+class InputSchema {
 public:
     // The schema the window's panels describe, every panel in profile order.
     static const ProfileSchema& schema();
@@ -54,4 +54,4 @@ public:
     static PanelValues startValues(const QString& panel);
 };
 
-} // namespace stations
+} // namespace panelmodel

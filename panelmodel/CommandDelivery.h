@@ -2,12 +2,12 @@
 
 #include "commands/Command.h"
 #include "sessionlog/SessionLog.h"
-#include "stations/BuiltCommand.h"
+#include "panelmodel/BuiltCommand.h"
 
 #include <functional>
 #include <string>
 
-namespace stations {
+namespace panelmodel {
 
 // Where a built command goes: the window's sink (the port and the SMS box)
 // and its upload window, or zarno-cli's port.
@@ -48,4 +48,4 @@ private:
     SessionLog* log_ = nullptr;
 };
 
-} // namespace stations
+} // namespace panelmodel

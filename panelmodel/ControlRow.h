@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-namespace stations {
+namespace panelmodel {
 
 using form::Colour;
 using form::rgb;
@@ -69,4 +69,4 @@ QString controlName(const char* name, int index);
 // The row of control `objectName` in `rows`; null for none.
 const ControlRow* findRow(std::span<const ControlRow> rows, const QString& objectName);
 
-} // namespace stations
+} // namespace panelmodel

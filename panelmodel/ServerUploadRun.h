@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-namespace stations {
+namespace panelmodel {
 
 // Where the server settings upload writes and waits: the console's port with
 // its progress box, or zarno-cli's port.
@@ -40,4 +40,4 @@ public:
     static QByteArray shownBlock(const commands::UploadBlock& block);
 };
 
-} // namespace stations
+} // namespace panelmodel

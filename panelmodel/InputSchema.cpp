@@ -1,13 +1,13 @@
-#include "stations/StationInputs.h"
+#include "panelmodel/InputSchema.h"
 
 #include "commands/AlarmCommands.h"
 #include "commands/MediaCommands.h"
 #include "commands/ServiceCommands.h"
 #include "commands/WebCommands.h"
 #include "core/Windows1252.h"
-#include "stations/ControlRow.h"
+#include "panelmodel/ControlRow.h"
 
-namespace stations {
+namespace panelmodel {
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr InputText kInputs[] = {
     {"orario_0",  "Orario inizio invio allarmi", -1, false, true},
     {"orario_1",  "Orario fine invio allarmi", -1, false, true},
     {"Combo6",    "Risoluzione webcam", -1, false, true},
-    {"Combo1",    "Compressione immagine"},
+    {"Combo1",    "Fattore di compressione immagine"},
     {"Combo7",    "Frequenza aggiornamento immagine", -1, false, true},
     {"Combo8",    "Tipo anemometro", -1, false, true},
     {"Combo9",    "Funzione base centralina", -1, false, true},
@@ -172,13 +172,13 @@ QHash<QString, QStringList> comboLists(const QString& panel)
     return {};
 }
 
-const ProfileSchema& StationInputs::schema()
+const ProfileSchema& InputSchema::schema()
 {
     static const ProfileSchema schema = makeSchema();
     return schema;
 }
 
-PanelValues StationInputs::startValues(const QString& panel)
+PanelValues InputSchema::startValues(const QString& panel)
 {
     QHash<QString, QString> values;
     const PanelTable* table = panelTable(panel.toStdString());
@@ -205,4 +205,4 @@ PanelValues StationInputs::startValues(const QString& panel)
     return PanelValues(values);
 }
 
-} // namespace stations
+} // namespace panelmodel

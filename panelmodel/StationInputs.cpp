@@ -1,15 +1,15 @@
-#include "stations/StationValues.h"
+#include "panelmodel/StationInputs.h"
 
-#include "stations/StationCommand.h"
-#include "stations/StationInputs.h"
+#include "panelmodel/InputCommand.h"
+#include "panelmodel/InputSchema.h"
 
-namespace stations {
+namespace panelmodel {
 
 namespace {
 
 const ProfilePanel* panelOf(const QString& panel)
 {
-    for (const ProfilePanel& p : StationInputs::schema())
+    for (const ProfilePanel& p : InputSchema::schema())
         if (p.name == panel)
             return &p;
     return nullptr;
@@ -28,18 +28,18 @@ QString where(const QString& panel, const QString& key)
 
 } // namespace
 
-StationValues::StationValues()
+StationInputs::StationInputs()
 {
-    for (const ProfilePanel& p : StationInputs::schema())
-        panels_.insert(p.name, StationInputs::startValues(p.name));
+    for (const ProfilePanel& p : InputSchema::schema())
+        panels_.insert(p.name, InputSchema::startValues(p.name));
 }
 
-Origin StationValues::origin(const QString& panel, const QString& key) const
+Origin StationInputs::origin(const QString& panel, const QString& key) const
 {
     return origins_.value(where(panel, key), Origin::Start);
 }
 
-void StationValues::store(const QString& panel, const QString& key, const QString& value, Origin origin)
+void StationInputs::store(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     PanelValues& values = panels_[panel];
     const bool changed = values.all().value(key) != value;
@@ -49,7 +49,7 @@ void StationValues::store(const QString& panel, const QString& key, const QStrin
         observer_(panel, key, value);
 }
 
-void StationValues::setOne(const QString& panel, const QString& key, const QString& value, Origin origin)
+void StationInputs::setOne(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     const ProfileField* field = fieldOf(panel, key);
     if (!field)
@@ -64,12 +64,12 @@ void StationValues::setOne(const QString& panel, const QString& key, const QStri
     store(panel, key, value, origin);
 }
 
-void StationValues::put(const QString& panel, const QString& key, const QString& value, Origin origin)
+void StationInputs::put(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     setOne(panel, key, value, origin);
 }
 
-QStringList StationValues::apply(const QList<StationProfile::Value>& values, Origin origin)
+QStringList StationInputs::apply(const QList<StationProfile::Value>& values, Origin origin)
 {
     const QHash<QString, PanelValues> before = panels_;
     // Options set to 0 first: choosing one afterwards then leaves the group
@@ -85,13 +85,13 @@ QStringList StationValues::apply(const QList<StationProfile::Value>& values, Ori
         }
     }
     QStringList changed;
-    for (const ProfilePanel& p : StationInputs::schema())
+    for (const ProfilePanel& p : InputSchema::schema())
         if (before.value(p.name).all() != panels_.value(p.name).all())
             changed.append(p.name);
     return changed;
 }
 
-QString StationValues::set(const QString& panel, const QString& key, const QString& value, Origin origin)
+QString StationInputs::set(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     const ProfileField* field = fieldOf(panel, key);
     if (!field)
@@ -102,17 +102,17 @@ QString StationValues::set(const QString& panel, const QString& key, const QStri
     return {};
 }
 
-QList<StationProfile::Value> StationValues::values(bool withSecrets) const
+QList<StationProfile::Value> StationInputs::values(bool withSecrets) const
 {
     QList<StationProfile::Value> all;
-    for (const ProfilePanel& p : StationInputs::schema())
+    for (const ProfilePanel& p : InputSchema::schema())
         for (const ProfileField& field : p.fields)
             if (withSecrets || !field.secret)
                 all.append({p.name, field.key, value(p.name, field.key)});
     return all;
 }
 
-BuiltCommand StationValues::build(const StationCommand& command, const BuildContext& context, Origin origin)
+BuiltCommand StationInputs::build(const InputCommand& command, const BuildContext& context, Origin origin)
 {
     const QString panel = QString::fromLatin1(command.panel);
     PanelValues values = panels_.value(panel);
@@ -122,14 +122,14 @@ BuiltCommand StationValues::build(const StationCommand& command, const BuildCont
     return built;
 }
 
-QStringList StationValues::inputsOf(const StationCommand& command) const
+QStringList StationInputs::inputsOf(const InputCommand& command) const
 {
     PanelValues values = panels_.value(QString::fromLatin1(command.panel));
     command.build(values, {});
     return values.read();
 }
 
-QStringList StationValues::missing(const StationCommand& command) const
+QStringList StationInputs::missing(const InputCommand& command) const
 {
     const QString panel = QString::fromLatin1(command.panel);
     const QStringList read = inputsOf(command);
@@ -141,7 +141,7 @@ QStringList StationValues::missing(const StationCommand& command) const
     return names;
 }
 
-QString StationValues::invalid(const StationCommand& command) const
+QString StationInputs::invalid(const InputCommand& command) const
 {
     const QString panel = QString::fromLatin1(command.panel);
     for (const QString& key : inputsOf(command)) {
@@ -154,4 +154,4 @@ QString StationValues::invalid(const StationCommand& command) const
     return {};
 }
 
-} // namespace stations
+} // namespace panelmodel

@@ -1,6 +1,6 @@
-#include "sms/StationBook.h"
+#include "stationbook/StationBook.h"
 
-#include "sms/PhoneNumber.h"
+#include "stationbook/PhoneNumber.h"
 
 #include <QAtomicInteger>
 #include <QDir>

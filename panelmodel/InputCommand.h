@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stations/BuiltCommand.h"
-#include "stations/PanelValues.h"
+#include "panelmodel/BuiltCommand.h"
+#include "panelmodel/PanelValues.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace stations {
+namespace panelmodel {
 
 // What a build reads besides its panel's inputs.
 struct BuildContext {
@@ -22,7 +22,7 @@ struct BuildContext {
 // widget: which button it is and how its command is built from the values of
 // its panel. The window's panels and zarno-cli build through the same entry.
 // (The fixed tests and queries that read no input are commands::fixedCommands.)
-struct StationCommand {
+struct InputCommand {
     const char* panel; // objectName of its panel, e.g. "utenti"
     const char* name;  // control name in the panel's table
     int index;         // member index in the table, or -1
@@ -40,10 +40,10 @@ struct StationCommand {
 
 // Every such command, panel by panel in profile order, each panel's in the
 // order of its table.
-std::span<const StationCommand> stationCommands();
+std::span<const InputCommand> inputCommands();
 // The commands of panel `panel`, in table order.
-std::vector<const StationCommand*> commandsOf(const QString& panel);
+std::vector<const InputCommand*> commandsOf(const QString& panel);
 // The command `objectName` of panel `panel`; null for none.
-const StationCommand* findCommand(const QString& panel, const QString& objectName);
+const InputCommand* findCommand(const QString& panel, const QString& objectName);
 
-} // namespace stations
+} // namespace panelmodel

@@ -1,8 +1,8 @@
-#include "stations/PanelValues.h"
+#include "panelmodel/PanelValues.h"
 
 #include "core/Windows1252.h"
 
-namespace stations {
+namespace panelmodel {
 
 std::string PanelValues::bytes(const QString& key) const
 {
@@ -16,4 +16,4 @@ void PanelValues::set(const QString& key, const QString& value)
         written_.append(key);
 }
 
-} // namespace stations
+} // namespace panelmodel

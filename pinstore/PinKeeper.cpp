@@ -1,7 +1,7 @@
-#include "sms/PinKeeper.h"
+#include "pinstore/PinKeeper.h"
 
-#include "sms/PhoneNumber.h"
-#include "sms/SecretStore.h"
+#include "stationbook/PhoneNumber.h"
+#include "pinstore/SecretStore.h"
 
 #include <QPointer>
 #include <QTimer>

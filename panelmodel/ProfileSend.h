@@ -1,7 +1,7 @@
 #pragma once
 
-#include "stations/ProfilePlan.h"
-#include "stations/StationValues.h"
+#include "panelmodel/ProfilePlan.h"
+#include "panelmodel/StationInputs.h"
 
 #include <QDateTime>
 #include <QList>
@@ -10,10 +10,10 @@
 
 #include <functional>
 
-namespace stations {
+namespace panelmodel {
 
 class CommandDelivery;
-struct StationCommand;
+struct InputCommand;
 
 // Where a profile's send runs: the console's progress window and its Stop,
 // or zarno-cli's terminal and signals.
@@ -45,7 +45,7 @@ public:
     struct Item {
         QString panel;       // objectName
         QString panelTitle;
-        const StationCommand* command = nullptr;
+        const InputCommand* command = nullptr;
         QString objectName;
         QString caption;
         QString bytes;       // readable, or "(rifiutato: ...)"
@@ -66,8 +66,8 @@ public:
         QStringList refusals; // one line each, naming panel, button and key
     };
 
-    explicit ProfileSend(StationValues& values) : ProfileSend(values, Options()) {}
-    ProfileSend(StationValues& values, Options options);
+    explicit ProfileSend(StationInputs& values) : ProfileSend(values, Options()) {}
+    ProfileSend(StationInputs& values, Options options);
 
     const QList<Item>& items() const { return items_; }
     // "title: caption" of the commands whose inputs build nothing now.
@@ -90,10 +90,10 @@ public:
     static QString message(const Result& result);
 
 private:
-    StationValues& values_;
+    StationInputs& values_;
     std::function<QDateTime()> clock_;
     QList<Item> items_;
     QStringList left_;
 };
 
-} // namespace stations
+} // namespace panelmodel
