@@ -3,14 +3,12 @@
 #include "app/ConsoleStyle.h"
 #include "app/FontListPreload.h"
 #include "app/SessionBusPreload.h"
-#include "app/SessionBusSearch.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QFont>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,28 +20,8 @@
 #include <unistd.h>
 #endif
 
-void skipUnreachableSessionBus()
-{
-#ifdef Q_OS_LINUX
-    if (SessionBusSearch::given())
-        return;
-    // The library runs its own build's dbus-launch, then the one on PATH.
-    if (QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable()
-        || !QStandardPaths::findExecutable(QStringLiteral("dbus-launch")).isEmpty())
-        return;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-#endif
-}
-
-void startBeforeApplication()
-{
-    if (SessionBusSearch::needed())
-        SessionBusSearch::begin();
-}
-
 void startWithinApplication()
 {
-    SessionBusSearch::end();
     connectSessionBusEarly();
     readFontListEarly();
 }

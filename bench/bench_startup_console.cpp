@@ -3,15 +3,10 @@
 // when each startup step ended ("step_<name>_ms"), for the breakdown.
 
 #include "StartupProbe.h"
-
-#include "app/FontListPreload.h"
-#include "app/SessionBusPreload.h"
-#include "app/Startup.h"
-#include "app/Console.h"
+#include "app/ConsoleStart.h"
 #include "app/frmTerminal.h"
-#include "widgets/QtPrompts.h"
 
-#include <QApplication>
+#include <cstdio>
 
 namespace {
 
@@ -22,29 +17,11 @@ void mark(const char* step)
 
 } // namespace
 
-// As the program does it.
-Q_COREAPP_STARTUP_FUNCTION(startWithinApplication)
-
 int main(int argc, char** argv)
 {
     mark("main");
-    if (!displayAvailable())
-        return 1;
-    skipUnreachableSessionBus();
-    startBeforeApplication();
-    QApplication app(argc, argv);
-    mark("application");
-    const FontListPreload fontList;
-    const SessionBusPreload sessionBus;
-    prepareApplication(app);
-    mark("prepare");
-    QtPrompts prompts(nullptr);
-    Console console(prompts);
-    frmTerminal window(console);
-    prompts.setParent(&window);
-    mark("window");
-    window.show();
-    mark("show");
-    bench::reportFirstExpose(window);
-    return app.exec();
+    ConsoleStart start;
+    start.step = mark;
+    start.shown = [](frmTerminal& window, Console&) { bench::reportFirstExpose(window); };
+    return start.run(argc, argv);
 }

@@ -317,53 +317,6 @@ TEST(StartPicture, CacheKeepsOnlyThisBuildAndNeverStandsInTheWay)
     EXPECT_TRUE(blocked.load(2.0).isNull());
 }
 
-// The message bus library is told there is no session bus only where it could
-// find none: no address, no bus socket in the runtime folder, no dbus-launch.
-TEST(SessionBus, MarkedMissingOnlyWhereNoneCanBeFound)
-{
-    const SavedEnvironment saved{"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "PATH"};
-
-    const QTemporaryDir runtime;
-    const QTemporaryDir withBus;
-    const QTemporaryDir emptyPath;
-    const QTemporaryDir launcherPath;
-    ASSERT_TRUE(runtime.isValid() && withBus.isValid() && emptyPath.isValid() && launcherPath.isValid());
-    QFile bus(withBus.filePath(QStringLiteral("bus")));
-    ASSERT_TRUE(bus.open(QIODevice::WriteOnly));
-    bus.close();
-    QFile launcher(launcherPath.filePath(QStringLiteral("dbus-launch")));
-    ASSERT_TRUE(launcher.open(QIODevice::WriteOnly));
-    launcher.write("#!/bin/sh\nexit 1\n");
-    launcher.close();
-    launcher.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // The library's own dbus-launch, where the machine has one, can always be tried.
-    const bool systemLauncher = QFileInfo(QStringLiteral("/usr/bin/dbus-launch")).isExecutable();
-
-    struct Case {
-        const char* what;
-        const char* address;
-        QString runtimeFolder;
-        QString path;
-        const char* expected; // nullptr: left unset
-    };
-    const Case cases[] = {
-        {"address given", "unix:path=/nonexistent", runtime.path(), emptyPath.path(), "unix:path=/nonexistent"},
-        {"bus socket in the runtime folder", nullptr, withBus.path(), emptyPath.path(), nullptr},
-        {"dbus-launch on PATH", nullptr, runtime.path(), launcherPath.path(), nullptr},
-        {"nothing to find", nullptr, runtime.path(), emptyPath.path(), systemLauncher ? nullptr : "disabled:"},
-    };
-    for (const Case& c : cases) {
-        SavedEnvironment::set("DBUS_SESSION_BUS_ADDRESS", c.address);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(c.runtimeFolder));
-        qputenv("PATH", QFile::encodeName(c.path));
-        skipUnreachableSessionBus();
-        if (c.expected)
-            EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray(c.expected)) << c.what;
-        else
-            EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS")) << c.what;
-    }
-}
-
 // The menu bar's overflow arrow is drawn, at both ratios; every other
 // standard icon is the style's own.
 TEST(ConsoleStyleIcons, OverflowArrowIsDrawnOthersAreFusions)

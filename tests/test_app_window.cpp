@@ -7,10 +7,8 @@
 
 #include "app/FontListPreload.h"
 #include "app/SessionBusPreload.h"
-#include "app/SessionBusSearch.h"
 #include "app/Startup.h"
 #include "support/PrivateBus.h"
-#include "support/SavedEnvironment.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
@@ -46,12 +44,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstddef>
-#include <cstring>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -100,18 +92,16 @@ TEST(FontListPreload, TakesOverTheThreadStartedWithTheApplication)
     EXPECT_TRUE(later.started());
 }
 
-// main() looks for the session bus before the application, hands the address
-// on from within the application's constructor, and there connects to it on
+// From within the application's constructor the session bus is connected on
 // a second thread while the window is built: the shared connection the
-// accessibility bridge then asks for is the one made there, already up, and
-// on the bus the search found.
-TEST(SessionBusPreload, MakesTheSharedConnectionToTheBusFoundBeforeTheApplication)
+// accessibility bridge then asks for is the one made there, already up, on
+// the bus the desktop gives.
+TEST(SessionBusPreload, MakesTheSharedConnectionToTheGivenBusBeforeTheWindowAsks)
 {
     const PrivateBus bus(QStringLiteral("session"));
     if (!bus.problem().isEmpty())
         GTEST_SKIP() << bus.problem().toStdString();
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    SessionBusSearch::begin(bus.address().toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     startWithinApplication();
     startWithinApplication(); // a second call starts no second thread
     {
@@ -120,7 +110,6 @@ TEST(SessionBusPreload, MakesTheSharedConnectionToTheBusFoundBeforeTheApplicatio
         const FontListPreload fontList;
         EXPECT_TRUE(fontList.started());
     }
-    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), bus.address().toStdString());
     // Looked up by name, an existing connection is returned, none is made.
     const QDBusConnection shared(QStringLiteral("qt_default_session_bus"));
     ASSERT_TRUE(shared.isConnected());
@@ -128,143 +117,6 @@ TEST(SessionBusPreload, MakesTheSharedConnectionToTheBusFoundBeforeTheApplicatio
     EXPECT_TRUE(bus.connect(QStringLiteral("witness")).interface()->isServiceRegistered(shared.baseService()));
     const SessionBusPreload later;
     EXPECT_TRUE(later.started());
-}
-
-namespace {
-
-// A listening unix socket at `address` (a path, or an abstract name when it
-// begins with '\0') and a client connected to it.
-struct SocketPair {
-    int server = -1;
-    int client = -1;
-    explicit SocketPair(const QByteArray& address)
-    {
-        sockaddr_un name{};
-        name.sun_family = AF_UNIX;
-        std::memcpy(name.sun_path, address.constData(), size_t(address.size()));
-        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()));
-        server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::bind(server, reinterpret_cast<sockaddr*>(&name), size) != 0 || ::listen(server, 1) != 0)
-            return;
-        client = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (::connect(client, reinterpret_cast<sockaddr*>(&name), size) != 0) {
-            ::close(client);
-            client = -1;
-        }
-    }
-    ~SocketPair()
-    {
-        if (client >= 0)
-            ::close(client);
-        if (server >= 0)
-            ::close(server);
-    }
-};
-
-} // namespace
-
-TEST(SessionBusSearch, NamesTheBusAtTheFarEndOfASocket)
-{
-    // A folder whose name needs no escaping, whatever the application's name.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/zarno-bus-XXXXXX"));
-    ASSERT_TRUE(folder.isValid());
-    const QByteArray plain = folder.filePath(QStringLiteral("bus")).toUtf8();
-    const QByteArray odd = folder.filePath(QStringLiteral("a b,c=d")).toUtf8();
-    const QByteArray abstract = QByteArray("\0zarno-test-", 12) + QByteArray::number(::getpid());
-    const struct {
-        QByteArray socket;
-        QByteArray id;
-        QByteArray expected;
-    } cases[] = {
-        {plain, "0123abcd", "unix:path=" + plain + ",guid=0123abcd"},
-        {plain, "", "unix:path=" + plain},
-        // Bytes an address cannot hold as they are go as %XX.
-        {odd, "ff", "unix:path=" + folder.filePath(QStringLiteral("a%20b%2cc%3dd")).toUtf8() + ",guid=ff"},
-        {abstract, "9", "unix:abstract=zarno-test-" + QByteArray::number(::getpid()) + ",guid=9"},
-    };
-    for (const auto& each : cases) {
-        QFile::remove(QString::fromUtf8(each.socket));
-        const SocketPair pair(each.socket);
-        ASSERT_GE(pair.client, 0) << each.expected.constData();
-        EXPECT_EQ(SessionBusSearch::addressOfPeer(pair.client, each.id).toStdString(), each.expected.toStdString());
-    }
-    // Not a socket with a name at its far end: nothing.
-    int unnamed[2];
-    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, unnamed), 0);
-    EXPECT_TRUE(SessionBusSearch::addressOfPeer(unnamed[0], "1").isEmpty());
-    ::close(unnamed[0]);
-    ::close(unnamed[1]);
-    EXPECT_TRUE(SessionBusSearch::addressOfPeer(-1, "1").isEmpty());
-}
-
-TEST(SessionBusSearch, IsNeededOnlyWhereTheLibraryWouldRunDbusLaunch)
-{
-    QTemporaryDir runtime;
-    QTemporaryDir runtimeWithBus;
-    ASSERT_TRUE(runtime.isValid() && runtimeWithBus.isValid());
-    QFile socket(runtimeWithBus.filePath(QStringLiteral("bus")));
-    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
-    const QByteArray bare = runtime.path().toUtf8();
-    const QByteArray withBus = runtimeWithBus.path().toUtf8();
-    const struct {
-        const char* address;
-        const char* display;
-        const char* runtime;
-        bool needed;
-    } cases[] = {
-        {nullptr, ":0", bare.constData(), true},
-        {nullptr, ":0", nullptr, true},
-        {"", ":0", bare.constData(), true},
-        {"unix:path=/run/user/1/bus", ":0", bare.constData(), false},
-        {"disabled:", ":0", bare.constData(), false},
-        {nullptr, ":0", withBus.constData(), false},
-        {nullptr, nullptr, bare.constData(), false},
-        {nullptr, "", bare.constData(), false},
-    };
-    const SavedEnvironment saved{"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR"};
-    for (const auto& each : cases) {
-        SavedEnvironment::set("DBUS_SESSION_BUS_ADDRESS", each.address);
-        SavedEnvironment::set("DISPLAY", each.display);
-        SavedEnvironment::set("XDG_RUNTIME_DIR", each.runtime);
-        EXPECT_EQ(SessionBusSearch::needed(), each.needed)
-            << (each.address ? each.address : "-") << " " << (each.display ? each.display : "-") << " "
-            << (each.runtime ? each.runtime : "-");
-    }
-}
-
-TEST(SessionBusSearch, HandsOnTheBusItFoundAndNothingWhereItFoundNone)
-{
-    const PrivateBus bus(QStringLiteral("session"));
-    if (!bus.problem().isEmpty())
-        GTEST_SKIP() << bus.problem().toStdString();
-    const SavedEnvironment saved{"DBUS_SESSION_BUS_ADDRESS"};
-    {
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        // The bus's socket found again from the address asked for, with the
-        // bus's id where that address gives it (as dbus-launch's answer does).
-        const QString path = bus.address().section(QLatin1Char(','), 0, 0);
-        for (const QString& asked : {bus.address(), path}) {
-            SessionBusSearch::begin(asked.toUtf8());
-            SessionBusSearch::end();
-            EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS").toStdString(), asked.toStdString());
-            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        }
-        SessionBusSearch::begin(path.toUtf8());
-        SessionBusSearch::end();
-        EXPECT_TRUE(QDBusConnection::connectToBus(QString::fromUtf8(qgetenv("DBUS_SESSION_BUS_ADDRESS")),
-                                                  QStringLiteral("found by the search"))
-                        .isConnected());
-        QDBusConnection::disconnectFromBus(QStringLiteral("found by the search"));
-    }
-    {
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-        SessionBusSearch::begin("unix:path=/nonexistent/zarno/bus");
-        SessionBusSearch::end();
-        EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
-        // Ending again, with no search begun, changes nothing.
-        SessionBusSearch::end();
-        EXPECT_FALSE(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"));
-    }
 }
 
 class WindowTest : public ::testing::Test {

@@ -6,10 +6,18 @@
 PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
     : target_(sink, upload), delivery_(target_, optionCode)
 {
-    model_.setObserver([this](const QString& panel, const QString& key, const QString& value) {
-        if (const auto view = views_.value(panel))
-            view(key, value);
-    });
+}
+
+panelmodel::StationInputs& PanelContext::model()
+{
+    if (!model_) {
+        model_ = std::make_unique<panelmodel::StationInputs>();
+        model_->setObserver([this](const QString& panel, const QString& key, const QString& value) {
+            if (const auto view = views_.value(panel))
+                view(key, value);
+        });
+    }
+    return *model_;
 }
 
 void PanelContext::send(const PanelCommand& command)

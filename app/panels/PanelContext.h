@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class ServerSettingsUpload;
@@ -22,8 +23,9 @@ class PanelContext {
 public:
     PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload);
 
-    // The station's inputs, which the panels' controls show and change.
-    panelmodel::StationInputs& model() { return model_; }
+    // The station's inputs, which the panels' controls show and change;
+    // made when first asked for (a panel shown, a profile used), not at start.
+    panelmodel::StationInputs& model();
     // Where every press and the profile's send deliver.
     panelmodel::CommandDelivery& delivery() { return delivery_; }
 
@@ -61,6 +63,6 @@ private:
 
     WindowTarget target_;
     panelmodel::CommandDelivery delivery_;
-    panelmodel::StationInputs model_;
+    std::unique_ptr<panelmodel::StationInputs> model_;
     QHash<QString, std::function<void(const QString&, const QString&)>> views_;
 };
