@@ -3,6 +3,7 @@
 
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
+#include "support/ConsoleOnPty.h"
 #include "core/PortSettingsStore.h"
 
 #include "app/panels/Panels.h"
@@ -128,16 +129,12 @@ void expectNamedOnce(const std::vector<Input>& inputs, const std::string& where)
     }
 }
 
-class AccessTest : public ::testing::Test {
+class AccessTest : public ConsoleOnPty {
 protected:
     void SetUp() override
     {
         // Port 1 leads to a pty: the lamp can be lit.
-        ASSERT_TRUE(pty.isValid());
-        store_entries::mapCom1(pty.slavePath());
-        window.reset();
-        console = std::make_unique<Console>(prompts);
-        window = std::make_unique<frmTerminal>(*console);
+        ConsoleOnPty::SetUp();
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -149,11 +146,6 @@ protected:
         EXPECT_NE(widget, nullptr) << name;
         return widget;
     }
-
-    PtyPair pty;
-    ScriptedPrompts prompts;
-    std::unique_ptr<Console> console;
-    std::unique_ptr<frmTerminal> window;
 };
 
 TEST_F(AccessTest, EveryInputOfEveryPanelAndTheStripHasItsOwnName)

@@ -4,6 +4,7 @@
 // session, and --no-log writes nothing.
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
+#include "support/ConsoleOnPty.h"
 
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
@@ -56,38 +57,23 @@ QString masked(const QByteArray& log)
     return text;
 }
 
-class SessionLogTest : public ::testing::Test {
+class SessionLogTest : public ConsoleOnPty {
 protected:
+    SessionLogTest() { windowAtStart = false; }
+
     void SetUp() override
     {
-        ASSERT_TRUE(pty.isValid());
         ASSERT_TRUE(logs.isValid());
-        store_entries::mapCom1(pty.slavePath());
+        ConsoleOnPty::SetUp();
     }
 
+    // A fresh window whose session log goes into `folder`.
     void makeWindow(const QString& folder)
     {
-        window.reset();
-        console = std::make_unique<Console>(prompts, SessionLogOptions{true, folder});
-        window = std::make_unique<frmTerminal>(*console);
+        ConsoleOnPty::makeWindow(SessionLogOptions{true, folder});
         QCoreApplication::processEvents();
     }
-
-    void open()
-    {
-        window->TogglePort();
-        ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
-    }
-
-    // Clicks a panel's command button as the operator does.
-    void press(const char* panel, const char* button)
-    {
-        panelsOf(*window).ShowPanel(QString::fromLatin1(panel));
-        const PanelCommand* command =
-            panelsOf(*window).command(QString::fromLatin1(panel), QString::fromLatin1(button));
-        ASSERT_TRUE(command) << panel << " " << button;
-        command->button->click();
-    }
+    using ConsoleOnPty::makeWindow;
 
     // Sends a reply and waits until the console has taken it off the line.
     void reply(const QByteArray& bytes, const QString& shownInPane)
@@ -103,11 +89,7 @@ protected:
         return log && log->transcript().find(text, 0) >= 0;
     }
 
-    PtyPair pty;
     QTemporaryDir logs;
-    ScriptedPrompts prompts;
-    std::unique_ptr<Console> console;
-    std::unique_ptr<frmTerminal> window;
 };
 
 TEST_F(SessionLogTest, AScriptedSessionGivesExactlyTheseLines)
@@ -320,10 +302,7 @@ TEST_F(SessionLogTest, NoLogWritesNothing)
     const auto options = SessionLogOptions::fromArguments({"zarno-console", "--no-log"}, &error);
     ASSERT_TRUE(options);
     qputenv("XDG_DATA_HOME", QFile::encodeName(logs.path()));
-    window.reset();
-    console.reset();
-        console = std::make_unique<Console>(prompts, *options);
-        window = std::make_unique<frmTerminal>(*console);
+    makeWindow(*options);
     EXPECT_EQ(console->sessionLog(), nullptr);
     open();
     press("impostazioni", "Command29");
@@ -355,8 +334,7 @@ TEST_F(SessionLogTest, AFloodOfAFewMegabytesIsAllInTheNumberedFiles)
         }
     }
     bytes.replace("#FINE#", "#fine#");
-    console = std::make_unique<Console>(prompts, SessionLogOptions{true, logs.path(), 1000 * 1000, 0});
-    window = std::make_unique<frmTerminal>(*console);
+    makeWindow(SessionLogOptions{true, logs.path(), 1000 * 1000, 0});
     QCoreApplication::processEvents();
     open();
     const QString first = console->sessionLog()->filePath();

@@ -3,6 +3,7 @@
 #include "PtyPair.h"
 #include "core/PortSettingsStore.h"
 #include "ScriptedPrompts.h"
+#include "support/ConsoleOnPty.h"
 #include "Presses.h"
 
 #include "app/FontListPreload.h"
@@ -119,28 +120,7 @@ TEST(SessionBusPreload, MakesTheSharedConnectionToTheGivenBusBeforeTheWindowAsks
     EXPECT_TRUE(later.started());
 }
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(pty.isValid());
-        mapCom1(pty.slavePath());
-        window.reset();
-        console = std::make_unique<Console>(prompts);
-        window = std::make_unique<frmTerminal>(*console);
-    }
-
-    void open()
-    {
-        window->TogglePort();
-        ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
-    }
-
-    PtyPair pty;
-    ScriptedPrompts prompts;
-    std::unique_ptr<Console> console;
-    std::unique_ptr<frmTerminal> window;
-};
+using WindowTest = ConsoleOnPty;
 
 TEST_F(WindowTest, StartsClosedWithRedLampEmptyBluePaneAndSmsPlaceholder)
 {
