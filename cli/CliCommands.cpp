@@ -1,5 +1,7 @@
 #include "cli/CliCommands.h"
 
+#include "cli/BatchRun.h"
+#include "cli/PortOpening.h"
 #include "cli/SendReport.h"
 #include "cli/StationLoad.h"
 #include "cli/StationRun.h"
@@ -8,22 +10,22 @@
 #include "cli/StopSignals.h"
 #include "cli/TerminalPrompts.h"
 #include "devices/SystemDeviceList.h"
-#include "panelmodel/ProfilePlan.h"
 #include "panelmodel/InputCommand.h"
+#include "panelmodel/InputSchema.h"
+#include "panelmodel/ProfilePlan.h"
+#include "profile/StationProfile.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 
 namespace cli {
@@ -41,40 +43,116 @@ void err(const QString& text)
     TerminalPrompts::line(text);
 }
 
+// One command's usage, what it does, and its options, in Italian.
+struct CommandText {
+    QString usage;   // after "zarno-cli "
+    QString summary; // one or two lines
+};
+
+QString optionLine(const QCommandLineOption& option)
+{
+    QStringList names;
+    for (const QString& name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString head = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        head += QLatin1Char(' ') + option.valueName().toUpper();
+    return QStringLiteral("  %1\n      %2").arg(head, option.description());
+}
+
+// Qt's parser in Italian: its own texts are English, so each fault is told
+// here from what it found.
+QString italianError(const QCommandLineParser& parser)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        QStringList named;
+        for (const QString& name : unknown)
+            named.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+        return QStringLiteral("Opzione sconosciuta: %1.").arg(named.join(QStringLiteral(", ")));
+    }
+    const QString text = parser.errorText();
+    static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'\\.$"));
+    static const QRegularExpression unexpected(QStringLiteral("^Unexpected value after '(.*)'\\.$"));
+    if (const auto m = missing.match(text); m.hasMatch())
+        return QStringLiteral("Manca il valore dopo %1.").arg(m.captured(1));
+    if (const auto m = unexpected.match(text); m.hasMatch())
+        return QStringLiteral("L'opzione %1 non prende un valore.").arg(m.captured(1));
+    return QStringLiteral("Argomenti non validi.");
+}
+
 // Parses a command's own options; false (message shown) on a wrong one.
-bool parse(QCommandLineParser& parser, const QStringList& arguments, const QString& usage)
+// --help prints the command's own help and ends the program.
+bool parse(QCommandLineParser& parser, const QStringList& arguments, const QList<QCommandLineOption>& options,
+           const CommandText& text)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("comando"), usage);
-    if (!parser.parse(arguments)) {
-        err(parser.errorText());
-        return false;
-    }
-    if (parser.isSet(QStringLiteral("help"))) {
-        out(parser.helpText());
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Questo aiuto."));
+    parser.addOptions(options);
+    parser.addOption(help);
+    const bool parsed = parser.parse(arguments);
+    if (parsed && parser.isSet(help)) {
+        QString page = QStringLiteral("Uso: zarno-cli %1\n\n%2\n").arg(text.usage, text.summary);
+        if (!options.isEmpty()) {
+            page += QStringLiteral("\nOpzioni:\n");
+            for (const QCommandLineOption& option : options)
+                page += optionLine(option) + QLatin1Char('\n');
+        }
+        page += optionLine(help) + QLatin1Char('\n');
+        std::fputs(page.toLocal8Bit().constData(), stdout);
         std::exit(0);
+    }
+    if (!parsed) {
+        err(italianError(parser));
+        err(QStringLiteral("Uso: zarno-cli %1 (zarno-cli %2 --help per le opzioni)")
+                .arg(text.usage, arguments.value(1)));
+        return false;
     }
     return true;
 }
 
-bool readPause(const QCommandLineParser& parser, int* pauseMs)
+bool readPause(const QCommandLineParser& parser, int* pauseMs, QStringList* refusals)
 {
     if (!parser.isSet(QStringLiteral("pause")))
         return true;
     bool number = false;
     const int value = parser.value(QStringLiteral("pause")).toInt(&number);
     if (!number || value < panelmodel::kMinPauseMs || value > panelmodel::kMaxPauseMs) {
-        err(QStringLiteral("--pause: la pausa va da %1 a %2 ms.").arg(panelmodel::kMinPauseMs).arg(panelmodel::kMaxPauseMs));
+        refusals->append(QStringLiteral("--pause: la pausa va da %1 a %2 ms.")
+                             .arg(panelmodel::kMinPauseMs)
+                             .arg(panelmodel::kMaxPauseMs));
         return false;
     }
     *pauseMs = value;
     return true;
 }
 
-void printPlan(const StationSender& sender)
+// The panels --only names, each one the profile knows.
+QStringList readOnly(const QCommandLineParser& parser, QStringList* refusals)
+{
+    QStringList known;
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
+        known.append(panel.name);
+    QStringList only;
+    for (const QString& panel : parser.value(QStringLiteral("only")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = panel.trimmed();
+        if (!known.contains(name))
+            refusals->append(QStringLiteral("--only: \"%1\" non è un pannello; i pannelli sono: %2.")
+                                 .arg(name, known.join(QStringLiteral(", "))));
+        else
+            only.append(name);
+    }
+    if (parser.isSet(QStringLiteral("only")) && only.isEmpty() && refusals->isEmpty())
+        refusals->append(QStringLiteral("--only: nessun pannello indicato; i pannelli sono: %1.")
+                             .arg(known.join(QStringLiteral(", "))));
+    return only;
+}
+
+void printPlan(const StationSender& sender, const QString& station = {})
 {
     QString panel;
+    if (!station.isEmpty())
+        out(QStringLiteral("== %1").arg(station));
     for (int index : sender.chosen()) {
         const panelmodel::ProfileSend::Item& item = sender.items().at(index);
         if (item.panelTitle != panel) {
@@ -90,33 +168,21 @@ void printPlan(const StationSender& sender)
             + sender.left().join(QStringLiteral("; ")));
 }
 
-bool writeReport(const SendReport& report, const QString& fileName)
+bool writeReport(SendReport& report, const QString& fileName)
 {
     if (fileName.isEmpty())
         return true;
+    report.ended = QDateTime::currentDateTime();
     const QString why = report.write(fileName);
     if (!why.isEmpty())
         err(QStringLiteral("Il resoconto non è stato scritto in \"%1\": %2").arg(fileName, why));
     return why.isEmpty();
 }
 
-int exitOf(SendReport::State state)
-{
-    switch (state) {
-    case SendReport::State::Done:
-        return kDone;
-    case SendReport::State::Refused:
-        return kRefused;
-    case SendReport::State::PortUnavailable:
-        return kPortUnavailable;
-    default:
-        return kFailed;
-    }
-}
-
 const QCommandLineOption kPortOption({QStringLiteral("port")}, QStringLiteral("Porta: percorso del dispositivo o COMn."),
                                      QStringLiteral("porta"));
-const QCommandLineOption kReportOption({QStringLiteral("report")}, QStringLiteral("Resoconto JSON in questo file."),
+const QCommandLineOption kReportOption({QStringLiteral("report")},
+                                       QStringLiteral("Resoconto JSON in questo file (leggibile dal solo proprietario)."),
                                        QStringLiteral("file"));
 const QCommandLineOption kSettingsOption({QStringLiteral("settings")},
                                          QStringLiteral("Impostazioni della linea, per esempio 9600,n,8,1 "
@@ -130,12 +196,25 @@ const QCommandLineOption kLogDirOption({QStringLiteral("log-dir")},
                                        QStringLiteral("Cartella del registro di sessione (predefinita: quella della console)."),
                                        QStringLiteral("cartella"));
 const QCommandLineOption kNoLogOption({QStringLiteral("no-log")}, QStringLiteral("Nessun registro di sessione."));
+const QCommandLineOption kOnlyOption({QStringLiteral("only")},
+                                     QStringLiteral("Solo questi pannelli, separati da virgola (impostazioni, internet, "
+                                                    "utenti, sdcard, messag, pagina_web, allarmi, webcam, setting)."),
+                                     QStringLiteral("pannelli"));
+const QCommandLineOption kNoClockOption({QStringLiteral("no-clock")},
+                                        QStringLiteral("Senza l'impostazione dell'orologio."));
+const QCommandLineOption kDryRunOption({QStringLiteral("dry-run")},
+                                       QStringLiteral("Controlla, costruisce e mostra; non apre la porta."));
 
 QString logFolderOf(const QCommandLineParser& parser)
 {
     if (parser.isSet(kNoLogOption))
         return QStringLiteral("-");
     return parser.value(kLogDirOption);
+}
+
+bool onTerminal()
+{
+    return ::isatty(STDERR_FILENO) == 1;
 }
 
 // The server settings upload needs the FTP password, which a profile never
@@ -159,9 +238,11 @@ void askServerPassword(StationLoad& load, const QStringList& only)
     load.override(panel + QLatin1Char('.') + key, *password);
 }
 
-bool onTerminal()
+void refuse(const QStringList& refusals)
 {
-    return ::isatty(STDERR_FILENO) == 1;
+    for (const QString& line : refusals)
+        err(line);
+    err(QStringLiteral("Non è stato inviato nulla."));
 }
 
 } // namespace
@@ -170,8 +251,10 @@ int ports(const QStringList& arguments)
 {
     QCommandLineParser parser;
     const QCommandLineOption json({QStringLiteral("json")}, QStringLiteral("Elenco in JSON."));
-    parser.addOption(json);
-    if (!parse(parser, arguments, QStringLiteral("ports")))
+    if (!parse(parser, arguments, {json},
+               {QStringLiteral("ports [--json]"),
+                QStringLiteral("Elenca i dispositivi seriali collegati: percorso, percorso stabile, descrizione, "
+                               "se sono in uso e da chi.")}))
         return kRefused;
     const QList<SerialDevice> devices = SystemDeviceList::instance().devices(DeviceList::Detail::WithUse);
     if (parser.isSet(json)) {
@@ -206,11 +289,13 @@ int ports(const QStringList& arguments)
 int show(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("profilo"), QStringLiteral("Il profilo .zarno."));
-    if (!parse(parser, arguments, QStringLiteral("show")))
+    const CommandText text{QStringLiteral("show PROFILO"),
+                           QStringLiteral("Mostra, pannello per pannello, i comandi che il profilo invia (didascalia, "
+                                          "byte, testo SMS) e quelli che non invia, con il perché.")};
+    if (!parse(parser, arguments, {}, text))
         return kRefused;
     if (parser.positionalArguments().size() != 2) {
-        err(QStringLiteral("Uso: zarno-cli show PROFILO"));
+        err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
         return kRefused;
     }
     StationLoad load = StationLoad::fromFile(parser.positionalArguments().at(1));
@@ -226,50 +311,126 @@ int show(const QStringList& arguments)
     return kDone;
 }
 
+int profileTemplate(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const CommandText text{QStringLiteral("template [PANNELLO...]"),
+                           QStringLiteral("Scrive un profilo con ogni campo dei pannelli indicati (tutti, senza "
+                                          "nomi): la descrizione di ciascuno in una nota, i valori che accetta e il "
+                                          "valore con cui la console parte. Da modificare e togliere ciò che non si "
+                                          "vuole inviare: un profilo invia solo i comandi di cui dà tutti i campi.")};
+    if (!parse(parser, arguments, {}, text))
+        return kRefused;
+    const QStringList wanted = parser.positionalArguments().mid(1);
+    QStringList known;
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
+        known.append(panel.name);
+    for (const QString& name : wanted) {
+        if (!known.contains(name)) {
+            err(QStringLiteral("\"%1\" non è un pannello; i pannelli sono: %2.").arg(name, known.join(QStringLiteral(", "))));
+            return kRefused;
+        }
+    }
+    out(QStringLiteral("; Profilo di stazione per zarno-cli e per la console (Profilo > Carica profilo...)."));
+    out(QStringLiteral("; Le righe che iniziano con ; sono note. Un campo tolto non viene inviato."));
+    out(QStringLiteral("[profilo]"));
+    out(QStringLiteral("formato = %1.%2").arg(StationProfile::kFormatMajor).arg(StationProfile::kFormatMinor));
+    out(QStringLiteral("stazione = \"\""));
+    out(QStringLiteral("nota = \"\""));
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema()) {
+        if (!wanted.isEmpty() && !wanted.contains(panel.name))
+            continue;
+        out(QString());
+        out(QStringLiteral("; %1").arg(panel.title));
+        if (!panel.optionGroup.isEmpty())
+            out(QStringLiteral("; Le opzioni (Option...) scelgono: %1; una sola vale 1.").arg(panel.optionGroup));
+        out(QStringLiteral("[%1]").arg(panel.name));
+        const panelmodel::PanelValues start = panelmodel::InputSchema::startValues(panel.name);
+        for (const ProfileField& field : panel.fields) {
+            QString takes;
+            if (field.kind == ProfileField::Kind::Flag)
+                takes = QStringLiteral("1 (scelta) o 0");
+            else if (!field.allowed.isEmpty())
+                takes = QStringLiteral("uno di: ") + field.allowed.join(QStringLiteral(" | "));
+            else if (field.digits > 0)
+                takes = QStringLiteral("%1 cifre").arg(field.digits);
+            else if (field.numberMax >= 0)
+                takes = QStringLiteral("un numero intero da 0 a %1").arg(field.numberMax);
+            else
+                takes = QStringLiteral("un testo di al massimo %1 caratteri").arg(field.maxLength > 0 ? field.maxLength : 255);
+            out(QStringLiteral("; %1: %2").arg(field.description, takes));
+            if (field.secret) {
+                out(QStringLiteral("; %1 non si scrive nel profilo: darla con --set %2.%1=... o nella colonna del CSV.")
+                        .arg(field.key, panel.name));
+                continue;
+            }
+            const QString value = start.all().value(field.key);
+            out(field.kind == ProfileField::Kind::Flag
+                    ? QStringLiteral("%1 = %2").arg(field.key, value)
+                    : QStringLiteral("%1 = \"%2\"").arg(field.key, QString(value).replace(QLatin1Char('"'), QStringLiteral("\\\""))));
+        }
+    }
+    return kDone;
+}
+
 int send(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("profilo"), QStringLiteral("Il profilo .zarno."));
-    const QCommandLineOption set({QStringLiteral("set")}, QStringLiteral("Cambia un campo: Pannello.Controllo=valore."),
+    const QCommandLineOption set({QStringLiteral("set")}, QStringLiteral("Cambia un campo: Pannello.Controllo=valore "
+                                                                         "(anche più volte)."),
                                  QStringLiteral("assegnazione"));
-    const QCommandLineOption only({QStringLiteral("only")}, QStringLiteral("Solo questi pannelli, separati da virgola."),
-                                  QStringLiteral("pannelli"));
-    const QCommandLineOption dryRun({QStringLiteral("dry-run")}, QStringLiteral("Costruisce e mostra, non apre la porta."));
-    const QCommandLineOption noClock({QStringLiteral("no-clock")}, QStringLiteral("Senza l'impostazione dell'orologio."));
-    parser.addOptions({kPortOption, set, only, kPauseOption, dryRun, noClock, kSettingsOption, kReportOption,
-                       kLogDirOption, kNoLogOption});
-    if (!parse(parser, arguments, QStringLiteral("send")))
+    const CommandText text{QStringLiteral("send PROFILO --port PORTA [opzioni]"),
+                           QStringLiteral("Invia a una centralina i comandi di cui il profilo (con --set) dà tutti i "
+                                          "campi, con una pausa tra l'uno e l'altro; gli altri sono nominati e non "
+                                          "inviati. Mai i comandi che cancellano o azzerano.")};
+    if (!parse(parser, arguments,
+               {kPortOption, set, kOnlyOption, kPauseOption, kDryRunOption, kNoClockOption, kSettingsOption,
+                kReportOption, kLogDirOption, kNoLogOption},
+               text))
         return kRefused;
     if (parser.positionalArguments().size() != 2) {
-        err(QStringLiteral("Uso: zarno-cli send PROFILO --port PORTA [opzioni]"));
+        err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
         return kRefused;
     }
     const QString profile = parser.positionalArguments().at(1);
+    QStringList refusals;
     StationSender::Options options;
-    if (!readPause(parser, &options.pauseMs))
-        return kRefused;
-    options.withClock = !parser.isSet(noClock);
-    for (const QString& panel : parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        options.only.append(panel.trimmed());
+    readPause(parser, &options.pauseMs, &refusals);
+    options.withClock = !parser.isSet(kNoClockOption);
+    options.only = readOnly(parser, &refusals);
+    const QString reportFile = parser.value(kReportOption);
+    if (!reportFile.isEmpty())
+        if (const QString why = SendReport::checkWritable(reportFile); !why.isEmpty())
+            refusals.append(QStringLiteral("--report \"%1\": %2.").arg(reportFile, why));
+    if (!parser.isSet(kDryRunOption) && !parser.isSet(kPortOption))
+        refusals.append(QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn)."));
+    QString message;
+    bool portUnavailable = false;
+    if (parser.isSet(kPortOption) || parser.isSet(kSettingsOption)) {
+        // The line settings always; the port itself only when it will be opened.
+        const PortOpening::Result checked = PortOpening::check(
+            parser.isSet(kDryRunOption) ? QStringLiteral("-") : parser.value(kPortOption),
+            parser.value(kSettingsOption), &message);
+        if (checked == PortOpening::Result::BadInput)
+            refusals.append(message);
+        portUnavailable = checked == PortOpening::Result::Unavailable && !parser.isSet(kDryRunOption);
+    }
 
     StationLoad load = StationLoad::fromFile(profile);
     if (load.ok)
         for (const QString& assignment : parser.values(set))
             load.override(assignment);
-    if (!load.ok) {
-        for (const QString& error : load.errors)
-            err(error);
-        err(QStringLiteral("Non è stato inviato nulla."));
+    refusals += load.errors;
+    if (!refusals.isEmpty()) {
+        refuse(refusals);
         return kRefused;
     }
-    if (!parser.isSet(dryRun))
+    if (!parser.isSet(kDryRunOption))
         askServerPassword(load, options.only);
     StationSender sender(load.values, options);
-    const QStringList refusals = sender.refusals();
-    if (!refusals.isEmpty()) {
+    if (const QStringList refused = sender.refusals(); !refused.isEmpty()) {
         err(QStringLiteral("Il profilo non è stato inviato: nessun comando è partito."));
-        for (const QString& line : refusals)
-            err(line);
+        refuse(refused);
         return kRefused;
     }
     if (const QString why = sender.nothingToSend(); !why.isEmpty()) {
@@ -278,15 +439,39 @@ int send(const QStringList& arguments)
         err(why);
         return kRefused;
     }
-    if (parser.isSet(dryRun)) {
+
+    SendReport report;
+    report.profile = profile;
+    report.port = parser.value(kPortOption);
+    report.started = QDateTime::currentDateTime();
+    if (parser.isSet(kDryRunOption)) {
         printPlan(sender);
+        SendReport::Station planned;
+        planned.name = load.station;
+        planned.port = report.port;
+        planned.profile = profile;
+        planned.message = QStringLiteral("prova (--dry-run): nulla inviato");
+        planned.records = sender.plannedRecords();
+        report.stations.append(planned);
+        writeReport(report, reportFile);
         return kDone;
     }
     for (const QString& line : sender.notSent())
         err(line);
-    if (!parser.isSet(kPortOption)) {
-        err(QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn)."));
-        return kRefused;
+    if (portUnavailable) {
+        SendReport::Station station;
+        station.name = load.station;
+        station.port = report.port;
+        station.profile = profile;
+        station.state = SendReport::State::Failed;
+        station.portUnavailable = true;
+        station.message = QStringLiteral("porta non disponibile: ") + message;
+        station.records = sender.plannedRecords();
+        report.stations.append(station);
+        err(message);
+        err(QStringLiteral("Non è stato inviato nulla."));
+        writeReport(report, reportFile);
+        return kPortUnavailable;
     }
 
     StopSignals stopSignals;
@@ -296,147 +481,226 @@ int send(const QStringList& arguments)
     run.logFolder = logFolderOf(parser);
     run.stopSignals = &stopSignals;
     run.progressLine = onTerminal();
-    SendReport report;
-    report.profile = profile;
-    report.port = run.port;
-    report.stations.append(run.run(load.station, sender));
-    const SendReport::Station& station = report.stations.last();
+    SendReport::Station station = run.run(load.station, sender);
+    station.profile = profile;
+    report.stations.append(station);
     err(SendReport::summary(station));
-    writeReport(report, parser.value(kReportOption));
-    return exitOf(station.state);
+    writeReport(report, reportFile);
+    return report.exitStatus();
 }
-
-namespace {
-
-// Waits until the operator has connected the next controller: Enter (or
-// the end) on standard input, or the adapter's path appearing after it was
-// gone. False when a stop was asked meanwhile.
-bool waitForController(const QString& port, const QString& station, StopSignals& stopSignals)
-{
-    err(QStringLiteral("Collegare la centralina della stazione \"%1\" e premere Invio (o collegare l'adattatore).")
-            .arg(station));
-    QEventLoop loop;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
-        char buffer[256];
-        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (got <= 0 || memchr(buffer, '\n', size_t(got)))
-            loop.quit();
-    });
-    bool gone = !QFileInfo::exists(port);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        const bool present = QFileInfo::exists(port);
-        if (gone && present)
-            loop.quit();
-        gone = !present;
-    });
-    poll.start(200);
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &loop, &QEventLoop::quit);
-    loop.exec();
-    return !stopSignals.stopAsked();
-}
-
-} // namespace
 
 int batch(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.addPositionalArgument(QStringLiteral("stazioni"), QStringLiteral("Il file CSV delle stazioni."));
-    const QCommandLineOption profileOption({QStringLiteral("profile")}, QStringLiteral("Il profilo .zarno comune."),
+    const QCommandLineOption profileOption({QStringLiteral("profile")},
+                                           QStringLiteral("Il profilo .zarno delle righe senza la colonna \"profilo\"."),
                                            QStringLiteral("profilo"));
+    const QCommandLineOption portOption({QStringLiteral("port")},
+                                        QStringLiteral("La porta delle righe senza la colonna \"porta\": percorso del "
+                                                       "dispositivo o COMn."),
+                                        QStringLiteral("porta"));
+    const QCommandLineOption jobs({QStringLiteral("jobs")},
+                                  QStringLiteral("Quante porte inviano insieme (predefinito: tutte quelle diverse)."),
+                                  QStringLiteral("n"));
     const QCommandLineOption keepGoing({QStringLiteral("keep-going")},
-                                       QStringLiteral("Prosegue con le stazioni seguenti quando una fallisce."));
-    const QCommandLineOption noClock({QStringLiteral("no-clock")}, QStringLiteral("Senza l'impostazione dell'orologio."));
-    const QCommandLineOption only({QStringLiteral("only")}, QStringLiteral("Solo questi pannelli, separati da virgola."),
-                                  QStringLiteral("pannelli"));
-    parser.addOptions({profileOption, kPortOption, keepGoing, only, kPauseOption, noClock, kSettingsOption,
-                       kReportOption, kLogDirOption, kNoLogOption});
-    if (!parse(parser, arguments, QStringLiteral("batch")))
+                                       QStringLiteral("Prosegue con le stazioni seguenti quando una non riesce."));
+    const QCommandLineOption waitDevice({QStringLiteral("wait-device")},
+                                        QStringLiteral("Tra due stazioni della stessa porta attende che l'adattatore "
+                                                       "sia scollegato e ricollegato (anche senza terminale)."));
+    const QCommandLineOption resume({QStringLiteral("resume")},
+                                    QStringLiteral("Salta le stazioni che questo resoconto dà per inviate."),
+                                    QStringLiteral("resoconto"));
+    const CommandText text{
+        QStringLiteral("batch STAZIONI.csv [--profile PROFILO] [--port PORTA] [opzioni]"),
+        QStringLiteral("Invia a molte centraline: una riga del CSV per stazione (colonne \"stazione\", \"porta\", "
+                       "\"profilo\" e Pannello.Controllo). Tutto è controllato prima del primo byte; le porte diverse "
+                       "inviano insieme, le righe di una stessa porta una dopo l'altra, con il cambio di centralina "
+                       "tra l'una e l'altra (Invio sul terminale, o --wait-device).")};
+    if (!parse(parser, arguments,
+               {profileOption, portOption, jobs, keepGoing, kOnlyOption, kPauseOption, kNoClockOption, kDryRunOption,
+                waitDevice, resume, kSettingsOption, kReportOption, kLogDirOption, kNoLogOption},
+               text))
         return kRefused;
-    if (parser.positionalArguments().size() != 2 || !parser.isSet(profileOption) || !parser.isSet(kPortOption)) {
-        err(QStringLiteral("Uso: zarno-cli batch STAZIONI.csv --profile PROFILO --port PORTA [--keep-going]"));
+    if (parser.positionalArguments().size() != 2) {
+        err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
         return kRefused;
     }
+    const bool dryRun = parser.isSet(kDryRunOption);
+    QStringList refusals;
     StationSender::Options options;
-    if (!readPause(parser, &options.pauseMs))
-        return kRefused;
-    options.withClock = !parser.isSet(noClock);
-    for (const QString& panel : parser.value(only).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        options.only.append(panel.trimmed());
+    readPause(parser, &options.pauseMs, &refusals);
+    options.withClock = !parser.isSet(kNoClockOption);
+    options.only = readOnly(parser, &refusals);
+    int jobCount = 0;
+    if (parser.isSet(jobs)) {
+        bool number = false;
+        jobCount = parser.value(jobs).toInt(&number);
+        if (!number || jobCount < 1 || jobCount > 256)
+            refusals.append(QStringLiteral("--jobs: serve un numero da 1 a 256."));
+    }
+    const QString reportFile = parser.value(kReportOption);
+    if (!reportFile.isEmpty())
+        if (const QString why = SendReport::checkWritable(reportFile); !why.isEmpty())
+            refusals.append(QStringLiteral("--report \"%1\": %2.").arg(reportFile, why));
+    QSet<QString> alreadySent;
+    if (parser.isSet(resume)) {
+        QString why;
+        if (const auto sent = SendReport::sentIn(parser.value(resume), &why))
+            alreadySent = *sent;
+        else
+            refusals.append(QStringLiteral("--resume: ") + why);
+    }
+    if (parser.isSet(kSettingsOption)) {
+        QString message;
+        if (PortOpening::check(QStringLiteral("-"), parser.value(kSettingsOption), &message)
+            == PortOpening::Result::BadInput)
+            refusals.append(QStringLiteral("--settings: ") + message);
+    }
 
-    QString why;
-    const std::optional<StationsCsv> csv = StationsCsv::read(parser.positionalArguments().at(1), &why);
+    QStringList csvFaults;
+    const std::optional<StationsCsv> csv = StationsCsv::read(parser.positionalArguments().at(1), &csvFaults);
     if (!csv) {
-        err(why);
+        refuse(refusals + csvFaults);
         return kRefused;
     }
-    const QString profile = parser.value(profileOption);
-    const StationLoad common = StationLoad::fromFile(profile);
-    if (!common.ok) {
-        for (const QString& error : common.errors)
-            err(error);
+
+    // Every row built now: its profile, its values, its port.
+    SendReport report;
+    report.profile = parser.value(profileOption);
+    report.port = parser.value(portOption);
+    report.started = QDateTime::currentDateTime();
+    std::vector<BatchRun::Entry> entries;
+    QHash<QString, StationLoad> profiles;
+    QHash<QString, QString> deviceOf;   // port as given -> device
+    QHash<QString, int> rowsOnDevice;
+    for (const StationsCsv::Row& row : csv->rows) {
+        const QString where = QStringLiteral("riga %1 (\"%2\")").arg(row.line).arg(row.station);
+        SendReport::Station station;
+        station.name = row.station;
+        station.line = row.line;
+        station.profile = row.profile.isEmpty() ? parser.value(profileOption) : row.profile;
+        station.port = row.port.isEmpty() ? parser.value(portOption) : row.port;
+        if (alreadySent.contains(row.station)) {
+            station.state = SendReport::State::Skipped;
+            station.message = QStringLiteral("inviata in un'esecuzione precedente (--resume)");
+            report.stations.append(station);
+            continue;
+        }
+        const int before = int(refusals.size());
+        if (station.profile.isEmpty()) {
+            refusals.append(where + QStringLiteral(", colonna \"profilo\": manca il profilo (la colonna o --profile)."));
+        } else {
+            if (!profiles.contains(station.profile))
+                profiles.insert(station.profile, StationLoad::fromFile(station.profile));
+            const StationLoad& common = profiles[station.profile];
+            for (const QString& error : common.errors)
+                refusals.append(where + QStringLiteral(": ") + error);
+        }
+        if (station.port.isEmpty())
+            refusals.append(where + QStringLiteral(", colonna \"porta\": manca la porta (la colonna o --port)."));
+        if (refusals.size() > before) {
+            report.stations.append(station);
+            continue;
+        }
+        StationLoad load = profiles.value(station.profile);
+        for (const auto& [target, value] : row.overrides) {
+            if (!load.override(target, value))
+                refusals.append(where + QStringLiteral(", colonna \"%1\": ").arg(target) + load.errors.takeLast());
+        }
+        if (refusals.size() > before) {
+            report.stations.append(station);
+            continue;
+        }
+        auto sender = std::make_unique<StationSender>(load.values, options);
+        for (const QString& line : sender->refusals())
+            refusals.append(where + QStringLiteral(": ") + line);
+        if (const QString why = sender->nothingToSend(); !why.isEmpty())
+            refusals.append(where + QStringLiteral(": ") + why);
+        station.records = sender->plannedRecords();
+        if (!dryRun && refusals.size() == before) {
+            if (!deviceOf.contains(station.port)) {
+                QString message;
+                QString device;
+                if (PortOpening::check(station.port, parser.value(kSettingsOption), &message, &device)
+                    != PortOpening::Result::Open)
+                    refusals.append(QStringLiteral("porta %1: %2").arg(station.port, message));
+                deviceOf.insert(station.port, device);
+            }
+            rowsOnDevice[deviceOf.value(station.port, station.port)] += 1;
+        }
+        report.stations.append(station);
+        BatchRun::Entry entry;
+        entry.station = int(report.stations.size() - 1);
+        entry.port = station.port;
+        entry.device = deviceOf.value(station.port);
+        entry.sender = std::move(sender);
+        entries.push_back(std::move(entry));
+    }
+
+    // Two rows on one line need the controller swapped between them: never
+    // guessed without someone or something to say it was.
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    if (!dryRun && !parser.isSet(waitDevice) && !terminal) {
+        for (auto it = rowsOnDevice.cbegin(); it != rowsOnDevice.cend(); ++it)
+            if (it.value() > 1)
+                refusals.append(QStringLiteral("%1 stazioni sulla porta %2: tra l'una e l'altra va cambiata la "
+                                               "centralina, e l'ingresso non è un terminale per confermarlo. Usare "
+                                               "--wait-device (attende che l'adattatore sia scollegato e "
+                                               "ricollegato) o una porta per stazione.")
+                                    .arg(it.value())
+                                    .arg(it.key()));
+    }
+    if (!refusals.isEmpty()) {
+        refuse(refusals);
         return kRefused;
+    }
+
+    if (dryRun) {
+        for (const BatchRun::Entry& entry : std::as_const(entries)) {
+            const SendReport::Station& station = report.stations.at(entry.station);
+            printPlan(*entry.sender, QStringLiteral("%1 (riga %2, porta %3)").arg(station.name).arg(station.line).arg(station.port));
+        }
+        for (SendReport::Station& station : report.stations)
+            if (station.state == SendReport::State::NotSent)
+                station.message = QStringLiteral("prova (--dry-run): nulla inviato");
+        writeReport(report, reportFile);
+        return kDone;
     }
 
     StopSignals stopSignals;
-    SendReport report;
-    report.profile = profile;
-    report.port = parser.value(kPortOption);
-    for (const StationsCsv::Row& row : csv->rows)
-        report.stations.append({row.station, SendReport::State::NotSent, {}, {}});
+    BatchRun::Options runOptions;
+    runOptions.settings = parser.value(kSettingsOption);
+    runOptions.logFolder = logFolderOf(parser);
+    runOptions.reportFile = reportFile;
+    runOptions.jobs = jobCount;
+    runOptions.keepGoing = parser.isSet(keepGoing);
+    runOptions.waitDevice = parser.isSet(waitDevice);
+    runOptions.terminal = onTerminal();
+    const QDateTime began = QDateTime::currentDateTime();
+    BatchRun(report, stopSignals, runOptions).run(entries);
+    report.ended = QDateTime::currentDateTime();
 
-    bool failed = false;
-    for (qsizetype i = 0; i < csv->rows.size(); ++i) {
-        const StationsCsv::Row& row = csv->rows.at(i);
-        SendReport::Station& entry = report.stations[i];
-        if (stopSignals.stopAsked() || (failed && !parser.isSet(keepGoing)))
-            break;
-        StationLoad load = common;
-        for (const auto& [target, value] : row.overrides)
-            load.override(target, value);
-        if (!load.ok) {
-            entry.state = SendReport::State::Refused;
-            entry.message = load.errors.join(QLatin1Char('\n'));
-            failed = true;
-            err(SendReport::summary(entry));
-            continue;
-        }
-        StationSender sender(load.values, options);
-        QStringList refusals = sender.refusals();
-        if (refusals.isEmpty())
-            if (const QString nothing = sender.nothingToSend(); !nothing.isEmpty())
-                refusals = sender.notSent() << nothing;
-        if (!refusals.isEmpty()) {
-            entry.state = SendReport::State::Refused;
-            entry.message = refusals.join(QLatin1Char('\n'));
-            failed = true;
-            err(SendReport::summary(entry));
-            continue;
-        }
-        if (!waitForController(report.port, row.station, stopSignals))
-            break;
-        StationRun run;
-        run.port = report.port;
-        run.settings = parser.value(kSettingsOption);
-        run.logFolder = logFolderOf(parser);
-        run.stopSignals = &stopSignals;
-        run.progressLine = onTerminal();
-        entry = run.run(row.station, sender);
-        err(SendReport::summary(entry));
-        if (entry.state != SendReport::State::Done)
-            failed = true;
+    // The end: one line per station, then the status.
+    out(QStringLiteral("stazione\tporta\tesito\tcomandi\ttempo"));
+    for (const SendReport::Station& station : std::as_const(report.stations)) {
+        int sent = 0;
+        for (const StationSender::Record& record : station.records)
+            sent += record.sent ? 1 : 0;
+        const double seconds = station.started.isValid() && station.ended.isValid()
+                                   ? station.started.msecsTo(station.ended) / 1000.0
+                                   : 0.0;
+        out(QStringLiteral("%1\t%2\t%3\t%4 di %5\t%6 s")
+                .arg(station.name, station.port, SendReport::stateName(station.state))
+                .arg(sent)
+                .arg(station.records.size())
+                .arg(seconds, 0, 'f', 1));
     }
-    for (const SendReport::Station& entry : report.stations)
-        if (entry.state == SendReport::State::NotSent)
-            err(SendReport::summary(entry));
-    writeReport(report, parser.value(kReportOption));
-    if (stopSignals.stopAsked())
-        return kFailed;
-    for (const SendReport::Station& entry : report.stations)
-        if (entry.state != SendReport::State::Done)
-            return kFailed;
-    return kDone;
+    writeReport(report, reportFile);
+    int status = report.exitStatus();
+    if (stopSignals.stopAsked() && status == kDone)
+        status = kFailed;
+    err(QStringLiteral("Lotto finito in %1 s: stato %2.").arg(began.msecsTo(report.ended) / 1000.0, 0, 'f', 1).arg(status));
+    return status;
 }
 
 } // namespace cli

@@ -14,5 +14,6 @@ int ports(const QStringList& arguments);
 int show(const QStringList& arguments);
 int send(const QStringList& arguments);
 int batch(const QStringList& arguments);
+int profileTemplate(const QStringList& arguments);
 
 } // namespace cli

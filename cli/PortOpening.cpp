@@ -1,7 +1,11 @@
 #include "cli/PortOpening.h"
 
 #include "core/PortSettingsStore.h"
+#include "devices/DevicePortLocator.h"
 #include "serial/MSComm1.h"
+#include "serial/PortLocator.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 
@@ -44,6 +48,45 @@ PortOpening::Result PortOpening::open(MSComm1& comm, const QString& port, const 
         *message = comm.errorDescription();
         if (message->isEmpty())
             *message = QStringLiteral("Impossibile aprire la porta %1.").arg(port);
+        return Result::Unavailable;
+    }
+    return Result::Open;
+}
+
+PortOpening::Result PortOpening::check(const QString& port, const QString& settings, QString* message,
+                                       QString* device)
+{
+    MSComm1 comm;
+    const StoredPortSettings stored = PortSettingsStore::load();
+    const QString line = settings.isEmpty() ? stored.settings : settings;
+    if (!line.isEmpty() && !comm.setSettings(line)) {
+        *message = comm.errorDescription();
+        return Result::BadInput;
+    }
+    if (port.isEmpty()) {
+        *message = QStringLiteral("Manca la porta: indicarla con --port o con la colonna \"porta\" "
+                                  "(percorso del dispositivo o COMn).");
+        return Result::BadInput;
+    }
+    const PortLocator& locator = DevicePortLocator::system();
+    QString path = port;
+    if (const int number = portNumber(port); number > 0) {
+        const PortTarget target = locator.resolve(number, locator.storedDevice(number));
+        if (target.kind != PortTarget::Kind::Present) {
+            *message = target.kind == PortTarget::Kind::Absent
+                           ? QStringLiteral("la porta COM%1 è legata a %2, che non è collegato.").arg(number).arg(target.path)
+                           : QStringLiteral("nessun dispositivo seriale corrisponde alla porta COM%1.").arg(number);
+            return Result::Unavailable;
+        }
+        path = target.path;
+    } else if (!QFileInfo::exists(port)) {
+        *message = QStringLiteral("il dispositivo %1 non esiste.").arg(port);
+        return Result::Unavailable;
+    }
+    if (device)
+        *device = QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath();
+    if (const QString held = locator.liveLockHolder(path); !held.isEmpty()) {
+        *message = QStringLiteral("%1: %2.").arg(path, held);
         return Result::Unavailable;
     }
     return Result::Open;

@@ -12,6 +12,10 @@ class PortOpening {
 public:
     enum class Result { Open, BadInput, Unavailable };
     static Result open(MSComm1& comm, const QString& port, const QString& settings, QString* message);
+    // Everything open() would meet, checked without opening anything: the
+    // line settings, the port's device there, no other program holding it.
+    // `device` gets the device the port opens.
+    static Result check(const QString& port, const QString& settings, QString* message, QString* device = nullptr);
     // The number of "COM3", "Com3" or "3"; 0 when `port` is no such name.
     static int portNumber(const QString& port);
 };

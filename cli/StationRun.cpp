@@ -10,6 +10,9 @@
 #include "sessionlog/LoggingPrompts.h"
 #include "sessionlog/SessionLog.h"
 
+#include <QDateTime>
+#include <QMutex>
+
 #include <cstdio>
 #include <memory>
 
@@ -17,6 +20,8 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
 {
     SendReport::Station station;
     station.name = name;
+    station.port = port;
+    station.started = QDateTime::currentDateTime();
     const auto stopAsked = [this] { return stopSignals && stopSignals->stopAsked(); };
 
     TerminalPrompts terminal(stopAsked);
@@ -31,6 +36,10 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
         logged = std::make_unique<LoggingPrompts>(terminal, log.get());
         prompts = logged.get();
         QObject::connect(log.get(), &SessionLog::unavailable, [](const QString& text) { TerminalPrompts::line(text); });
+        // A batch's ports start their logs from threads of their own: one
+        // at a time, so that two never take the same fresh name.
+        static QMutex starting;
+        const QMutexLocker one(&starting);
         log->start(logFolder.isEmpty() ? LogFolder::defaultPath() : logFolder);
     }
     SerialConnection connection(comm, *prompts);
@@ -40,23 +49,30 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
     QString message;
     const PortOpening::Result opened = PortOpening::open(comm, port, settings, &message);
     if (opened != PortOpening::Result::Open) {
-        station.state = opened == PortOpening::Result::BadInput ? SendReport::State::Refused
-                                                                : SendReport::State::PortUnavailable;
+        station.state = opened == PortOpening::Result::BadInput ? SendReport::State::NotSent
+                                                                : SendReport::State::Failed;
+        station.refused = opened == PortOpening::Result::BadInput;
+        station.portUnavailable = !station.refused;
         station.message = message;
         station.records = sender.plannedRecords();
+        station.ended = QDateTime::currentDateTime();
         return station;
     }
     if (log)
         log->portStateMaybeChanged();
 
-    const auto progress = [this, &name](int number, int total, const StationSender::Record& record) {
+    const auto told = [this, &name](int number, int total, const StationSender::Record& record) {
+        if (this->progress) {
+            this->progress(number, total, record);
+            return;
+        }
         if (!progressLine)
             return;
         std::fprintf(stderr, "\r\033[K%s: comando %d di %d: %s", name.toLocal8Bit().constData(), number, total,
                      record.caption.toLocal8Bit().constData());
         std::fflush(stderr);
     };
-    const StationSender::Result result = sender.send(comm, connection, log.get(), stopAsked, progress);
+    const StationSender::Result result = sender.send(comm, connection, log.get(), stopAsked, told);
     if (progressLine) {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);
@@ -65,21 +81,16 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
     int sent = 0;
     for (const StationSender::Record& record : result.records)
         sent += record.sent ? 1 : 0;
-    using Outcome = panelmodel::ProfileSend::Outcome;
-    switch (result.run.outcome) {
-    case Outcome::Done:
-        station.state = sent == result.records.size() ? SendReport::State::Done : SendReport::State::Failed;
-        break;
-    case Outcome::Stopped:
-        station.state = SendReport::State::Stopped;
-        break;
-    case Outcome::PortClosed:
+    // Every command went, some went, or none.
+    if (sent == result.records.size() && result.run.outcome == panelmodel::ProfileSend::Outcome::Done)
+        station.state = SendReport::State::Done;
+    else if (sent > 0)
+        station.state = SendReport::State::Partial;
+    else
         station.state = SendReport::State::Failed;
-        break;
-    default:
-        station.state = SendReport::State::Refused;
-        break;
-    }
+    for (const StationSender::Record& record : result.records)
+        if (record.partial && station.state == SendReport::State::Failed)
+            station.state = SendReport::State::Partial;
     station.message = panelmodel::ProfileSend::message(result.run);
     // The port closes (and its lock file goes) before anything is reported.
     comm.setPortOpen(false);
@@ -87,5 +98,6 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
         log->portStateMaybeChanged();
         log->finish();
     }
+    station.ended = QDateTime::currentDateTime();
     return station;
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class StopSignals;
 
 // One station's send by zarno-cli, from the open port to the closed one: the
@@ -16,6 +18,8 @@ struct StationRun {
     QString logFolder;    // empty: the console's folder; "-" no log
     StopSignals* stopSignals = nullptr;
     bool progressLine = false; // a progress line on stderr (a terminal)
+    // Told of each command as it goes, in place of the progress line.
+    std::function<void(int number, int total, const StationSender::Record&)> progress;
 
     SendReport::Station run(const QString& name, StationSender& sender);
 };

@@ -92,8 +92,14 @@ public:
     {
         const auto upload = commands::serverSettingsUpload(settings);
         const auto* ready = std::get_if<commands::ServerUpload>(&upload);
-        return ready && panelmodel::ServerUploadRun::run(*this, *ready).done;
+        if (!ready)
+            return false;
+        const panelmodel::ServerUploadRun::Result run = panelmodel::ServerUploadRun::run(*this, *ready);
+        // Cut after its first block went: the controller holds part of it.
+        lastUploadPartial = !run.done && (run.block > 1 || (run.block == 1 && !run.writeFailed));
+        return run.done;
     }
+    bool lastUploadPartial = false;
 
 private:
     void blockStarts(int, int) override {}
@@ -149,7 +155,14 @@ QList<StationSender::Record> StationSender::plannedRecords() const
     QList<Record> records;
     for (int index : chosen_) {
         const panelmodel::ProfileSend::Item& item = items().at(index);
-        records.append({item.panel, item.panelTitle, item.objectName, item.caption, item.bytes, item.sms, {}, false});
+        Record record;
+        record.panel = item.panel;
+        record.panelTitle = item.panelTitle;
+        record.objectName = item.objectName;
+        record.caption = item.caption;
+        record.bytes = item.maskedBytes;
+        record.sms = item.maskedSms;
+        records.append(record);
     }
     return records;
 }
@@ -160,6 +173,7 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
 {
     Result result;
     result.records = plannedRecords();
+    ConnectionTarget target(comm, connection, log);
     // The record of each item, by the item's index.
     QHash<int, int> recordOf;
     for (int i = 0; i < chosen_.size(); ++i)
@@ -189,12 +203,17 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
             if (current >= 0)
                 result.records[current].replies += replies.take();
             current = recordOf.value(item);
+            result.records[current].started = QDateTime::currentDateTime();
             if (progress)
                 progress(current + 1, int(result.records.size()), result.records.at(current));
         },
-        [&](int item, bool sent) { result.records[recordOf.value(item)].sent = sent; });
-
-    ConnectionTarget target(comm, connection, log);
+        [&](int item, bool sent) {
+            Record& record = result.records[recordOf.value(item)];
+            record.sent = sent;
+            record.partial = !sent && target.lastUploadPartial;
+            target.lastUploadPartial = false;
+            record.ended = QDateTime::currentDateTime();
+        });
     std::string optionCode;
     panelmodel::CommandDelivery delivery(target, optionCode);
     delivery.setSessionLog(log);

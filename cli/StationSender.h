@@ -34,10 +34,13 @@ public:
         QString panelTitle;
         QString objectName;
         QString caption;
-        QString bytes;      // readable; the password's block hidden
-        QString sms;
+        QString bytes;      // readable; the password's block hidden, the PIN as '*'
+        QString sms;        // the PIN as '*'
         QStringList replies; // the controller's lines until the next command
         bool sent = false;
+        bool partial = false; // the server upload cut after some of its blocks
+        QDateTime started;    // when it began to go out, and when it was out
+        QDateTime ended;
     };
     struct Result {
         panelmodel::ProfileSend::Result run;

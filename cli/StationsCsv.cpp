@@ -1,9 +1,17 @@
 #include "cli/StationsCsv.h"
 
+#include "panelmodel/InputSchema.h"
+
 #include <QFile>
-#include <QStringList>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringConverter>
+#include <QStringDecoder>
 
 namespace {
+
+// Larger than any batch of stations: a CSV past it is not one.
+constexpr qint64 kMaxCsvBytes = 8 * 1024 * 1024;
 
 // One record's fields; quoted fields may hold the separator and "" for ".
 QStringList fields(const QString& line, QChar separator)
@@ -35,23 +43,71 @@ QStringList fields(const QString& line, QChar separator)
     return out;
 }
 
+// What a file that is no UTF-8 text most likely is, for the message.
+QString encodingOf(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16");
+    if (bytes.contains('\0'))
+        return QStringLiteral("UTF-16 o binario (contiene byte nulli)");
+    return QStringLiteral("un testo a 8 bit (Latin-1 o Windows-1252, come lo salvano alcuni fogli di calcolo)");
+}
+
+bool isColumnOfInput(const QString& column)
+{
+    const qsizetype dot = column.indexOf(QLatin1Char('.'));
+    if (dot <= 0)
+        return false;
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
+        if (panel.name == column.left(dot))
+            return panel.field(column.mid(dot + 1)) != nullptr;
+    return false;
+}
+
 } // namespace
 
-std::optional<StationsCsv> StationsCsv::read(const QString& fileName, QString* why)
+std::optional<StationsCsv> StationsCsv::read(const QString& fileName, QStringList* why)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *why = QStringLiteral("Il file delle stazioni \"%1\" non si può leggere: %2").arg(fileName, file.errorString());
+    const QString head = QStringLiteral("Il file delle stazioni \"%1\"").arg(fileName);
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        *why = QStringList{head + QStringLiteral(" non esiste.")};
         return std::nullopt;
     }
-    auto csv = fromText(QString::fromUtf8(file.readAll()), why);
+    // A pipe or a device would be waited on: refused before it is opened.
+    if (!info.isFile()) {
+        const QString what = info.isDir() ? QStringLiteral("una cartella")
+                                          : QStringLiteral("una pipe, un socket o un dispositivo");
+        *why = QStringList{head + QStringLiteral(" non è un file normale ma %1.").arg(what)};
+        return std::nullopt;
+    }
+    if (info.size() > kMaxCsvBytes) {
+        *why = QStringList{head + QStringLiteral(" è troppo grande (%1 byte).").arg(info.size())};
+        return std::nullopt;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *why = QStringList{head + QStringLiteral(" non si può leggere: %1").arg(file.errorString())};
+        return std::nullopt;
+    }
+    QStringList faults;
+    auto csv = fromBytes(file.readAll(), &faults);
     if (!csv)
-        *why = QStringLiteral("Il file delle stazioni \"%1\": %2").arg(fileName, *why);
+        for (const QString& fault : faults)
+            why->append(head + QStringLiteral(": ") + fault);
     return csv;
 }
 
-std::optional<StationsCsv> StationsCsv::fromText(const QString& text, QString* why)
+std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStringList* why)
 {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0')) {
+        *why = QStringList{QStringLiteral("non è in UTF-8: sembra %1. Salvarlo come \"CSV UTF-8\".").arg(encodingOf(bytes))};
+        return std::nullopt;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& line : lines)
         if (line.endsWith(QLatin1Char('\r')))
@@ -59,46 +115,80 @@ std::optional<StationsCsv> StationsCsv::fromText(const QString& text, QString* w
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     if (lines.isEmpty()) {
-        *why = QStringLiteral("è vuoto.");
+        *why = QStringList{QStringLiteral("è vuoto.")};
         return std::nullopt;
     }
-    QString head = lines.first();
-    if (head.startsWith(QChar(0xFEFF)))
-        head.remove(0, 1);
+    const QString head = lines.first();
     const QChar separator = head.count(QLatin1Char(';')) > head.count(QLatin1Char(',')) ? QLatin1Char(';')
                                                                                          : QLatin1Char(',');
     QStringList columns = fields(head, separator);
     for (QString& column : columns)
         column = column.trimmed();
+
+    QStringList faults;
     const qsizetype stationColumn = columns.indexOf(QStringLiteral("stazione"));
-    if (stationColumn < 0) {
-        *why = QStringLiteral("manca la colonna \"stazione\" nella prima riga.");
-        return std::nullopt;
-    }
+    const qsizetype portColumn = columns.indexOf(QStringLiteral("porta"));
+    const qsizetype profileColumn = columns.indexOf(QStringLiteral("profilo"));
+    if (stationColumn < 0)
+        faults.append(QStringLiteral("riga 1: manca la colonna \"stazione\"."));
+    QSet<QString> seen;
     for (qsizetype c = 0; c < columns.size(); ++c) {
-        if (c != stationColumn && !columns.at(c).contains(QLatin1Char('.'))) {
-            *why = QStringLiteral("la colonna \"%1\" non è nella forma Pannello.Controllo.").arg(columns.at(c));
-            return std::nullopt;
+        const QString& column = columns.at(c);
+        if (seen.contains(column)) {
+            faults.append(QStringLiteral("riga 1, colonna %1: la colonna \"%2\" compare due volte.").arg(c + 1).arg(column));
+            continue;
         }
+        seen.insert(column);
+        if (c == stationColumn || c == portColumn || c == profileColumn)
+            continue;
+        if (!isColumnOfInput(column))
+            faults.append(QStringLiteral("riga 1, colonna %1: \"%2\" non è una colonna nota: servono \"stazione\", "
+                                         "\"porta\", \"profilo\" o un campo Pannello.Controllo (per esempio "
+                                         "impostazioni.Text9).")
+                              .arg(c + 1)
+                              .arg(column));
     }
+
     StationsCsv csv;
+    QHash<QString, int> names; // folded name -> line
     for (qsizetype l = 1; l < lines.size(); ++l) {
         if (lines.at(l).trimmed().isEmpty())
             continue;
+        const int line = int(l + 1);
         const QStringList values = fields(lines.at(l), separator);
         if (values.size() != columns.size()) {
-            *why = QStringLiteral("riga %1: %2 campi, attesi %3.").arg(l + 1).arg(values.size()).arg(columns.size());
-            return std::nullopt;
+            faults.append(QStringLiteral("riga %1: %2 campi, attesi %3.").arg(line).arg(values.size()).arg(columns.size()));
+            continue;
         }
         Row row;
-        row.station = values.at(stationColumn).trimmed();
+        row.line = line;
+        if (stationColumn >= 0) {
+            row.station = values.at(stationColumn).trimmed();
+            const QString folded = row.station.normalized(QString::NormalizationForm_KC).toCaseFolded();
+            if (row.station.isEmpty())
+                faults.append(QStringLiteral("riga %1, colonna \"stazione\": il nome della stazione è vuoto.").arg(line));
+            else if (names.contains(folded))
+                faults.append(QStringLiteral("riga %1, colonna \"stazione\": \"%2\" c'è già alla riga %3; ogni "
+                                             "stazione una volta sola.")
+                                  .arg(line)
+                                  .arg(row.station)
+                                  .arg(names.value(folded)));
+            else
+                names.insert(folded, line);
+        }
+        if (portColumn >= 0)
+            row.port = values.at(portColumn).trimmed();
+        if (profileColumn >= 0)
+            row.profile = values.at(profileColumn).trimmed();
         for (qsizetype c = 0; c < columns.size(); ++c)
-            if (c != stationColumn)
+            if (c != stationColumn && c != portColumn && c != profileColumn)
                 row.overrides.append({columns.at(c), values.at(c)});
         csv.rows.append(row);
     }
-    if (csv.rows.isEmpty()) {
-        *why = QStringLiteral("nessuna stazione dopo la prima riga.");
+    if (csv.rows.isEmpty() && faults.isEmpty())
+        faults.append(QStringLiteral("nessuna stazione dopo la prima riga."));
+    if (!faults.isEmpty()) {
+        *why = faults;
         return std::nullopt;
     }
     return csv;

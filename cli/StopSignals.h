@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 // SIGINT and SIGTERM for zarno-cli: the first asks the send to stop after
 // the command in flight (stopAsked()), so that the port is closed and the
 // report written as usual; a second one ends the program at once. The
@@ -11,9 +13,10 @@ class StopSignals : public QObject {
 public:
     explicit StopSignals(QObject* parent = nullptr);
 
-    bool stopAsked() const { return number_ != 0; }
+    // Asked from any thread (a batch's ports are sent from threads of their own).
+    bool stopAsked() const { return number_.load() != 0; }
     // The signal number caught first, 0 for none.
-    int signalNumber() const { return number_; }
+    int signalNumber() const { return number_.load(); }
 
 signals:
     void stopRequested();
@@ -21,5 +24,5 @@ signals:
 private:
     void caught(int signalNumber, int count);
 
-    int number_ = 0;
+    std::atomic<int> number_{0};
 };

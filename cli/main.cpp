@@ -16,15 +16,18 @@ namespace {
 const char kUsage[] =
     "Uso: zarno-cli COMANDO [opzioni]\n"
     "\n"
-    "Comandi:\n"
+    "Comandi (zarno-cli COMANDO --help per le opzioni di ciascuno):\n"
     "  ports [--json]                 elenca i dispositivi seriali\n"
-    "  show PROFILO                   mostra i comandi che il profilo costruisce\n"
+    "  show PROFILO                   mostra i comandi che il profilo invia\n"
+    "  template [PANNELLO...]         scrive un profilo con ogni campo, da compilare\n"
     "  send PROFILO --port PORTA      invia il profilo a una centralina\n"
     "       [--set Pannello.Controllo=valore ...] [--only pannello,...] [--pause MS]\n"
     "       [--dry-run] [--no-clock] [--settings 9600,n,8,1] [--report FILE.json]\n"
     "       [--log-dir CARTELLA | --no-log]\n"
-    "  batch STAZIONI.csv --profile PROFILO --port PORTA [--keep-going]\n"
-    "       [--pause MS] [--no-clock] [--settings ...] [--report FILE.json]\n"
+    "  batch STAZIONI.csv [--profile PROFILO] [--port PORTA] [--jobs N]\n"
+    "       [--keep-going] [--only pannello,...] [--pause MS] [--no-clock] [--dry-run]\n"
+    "       [--wait-device] [--resume RESOCONTO] [--settings ...] [--report FILE.json]\n"
+    "       [--log-dir CARTELLA | --no-log]\n"
     "\n"
     "Opzioni generali:\n"
     "  -h, --help                     questo aiuto (anche dopo un comando)\n"
@@ -70,6 +73,8 @@ int main(int argc, char** argv)
         return cli::send(own);
     if (command == QLatin1String("batch"))
         return cli::batch(own);
+    if (command == QLatin1String("template"))
+        return cli::profileTemplate(own);
     std::fprintf(stderr, "Comando sconosciuto: %s. Vedere zarno-cli --help.\n", command.toLocal8Bit().constData());
     return cli::kRefused;
 }

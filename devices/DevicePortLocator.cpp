@@ -89,13 +89,17 @@ QString DevicePortLocator::lockHolder(const QString& device) const
             .arg(path, owner)
             .arg(pid);
     }
+    // The program by its name, where the system tells it.
+    QString process = QString::number(pid);
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (comm.open(QIODevice::ReadOnly))
+        if (const QString name = QString::fromLocal8Bit(comm.readLine(64)).trimmed(); !name.isEmpty())
+            process += QStringLiteral(", %1").arg(name);
     if (st.st_uid != ::geteuid()) {
         return QStringLiteral("la porta è in uso da parte dell'%1 (processo %2, file di blocco %3)")
-            .arg(owner)
-            .arg(pid)
-            .arg(path);
+            .arg(owner, process, path);
     }
-    return QStringLiteral("la porta è già in uso (processo %1, file di blocco %2)").arg(pid).arg(path);
+    return QStringLiteral("la porta è già in uso (processo %1, file di blocco %2)").arg(process, path);
 #else
     Q_UNUSED(device);
     return {};

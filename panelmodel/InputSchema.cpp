@@ -25,7 +25,7 @@ constexpr PanelText kPanels[] = {
 
 // clang-format off
 constexpr InputText kInputs[] = {
-    {"Text9",     "Nuovo PIN", -1, false, false, 3},
+    {"Text9",     "Nuovo PIN", -1, false, false, 3, true},
     {"Check5",    "Doppio allarme SMS mattina e pomeriggio attivo"},
     {"Text1_4",   "Numero IP del server, primo numero", 255},
     {"Text1_1",   "Numero IP del server, secondo numero", 255},

@@ -35,6 +35,9 @@ struct InputText {
     bool listOnly = false;
     // A text of exactly this many digits (the PIN); 0: no such rule.
     int digits = 0;
+    // Never shown in a report or a register (the PIN); the password, which
+    // is `secret`, is never shown anywhere.
+    bool masked = false;
 };
 // The text of input `key`; null when its own caption says it.
 const InputText* inputText(const QString& key);

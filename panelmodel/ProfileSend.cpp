@@ -57,6 +57,8 @@ ProfileSend::ProfileSend(StationInputs& values, Options options)
             item.bytes = item.refusal.isEmpty() ? shown.bytes
                                                 : QStringLiteral("(rifiutato: ") + item.refusal + QLatin1Char(')');
             item.sms = shown.sms;
+            item.maskedBytes = values_.masked(*command, item.bytes);
+            item.maskedSms = values_.masked(*command, item.sms);
             items_.append(item);
         }
     }

@@ -50,6 +50,8 @@ public:
         QString caption;
         QString bytes;       // readable, or "(rifiutato: ...)"
         QString sms;
+        QString maskedBytes; // as bytes and sms, the PIN made '*': for reports
+        QString maskedSms;
         QString refusal;     // the builder's text, or why a value cannot go
         QStringList missing; // the inputs it reads that nobody gave
         bool readsInputs = false;

@@ -154,4 +154,17 @@ QString StationInputs::invalid(const InputCommand& command) const
     return {};
 }
 
+QString StationInputs::masked(const InputCommand& command, const QString& text) const
+{
+    const QString panel = QString::fromLatin1(command.panel);
+    QString shown = text;
+    for (const QString& key : inputsOf(command)) {
+        const InputText* described = inputText(key);
+        const QString secret = value(panel, key);
+        if (described && described->masked && !secret.isEmpty())
+            shown.replace(secret, QString(secret.size(), QLatin1Char('*')));
+    }
+    return shown;
+}
+
 } // namespace panelmodel

@@ -79,6 +79,10 @@ public:
     // naming its key); empty when all can.
     QString invalid(const InputCommand& command) const;
 
+    // `text` (a command's bytes or SMS text as shown) with the values that
+    // are never shown in a report (the PIN) that `command` reads made '*'.
+    QString masked(const InputCommand& command, const QString& text) const;
+
     // Told of every value that changes, with its new value.
     using Observer = std::function<void(const QString& panel, const QString& key, const QString& value)>;
     void setObserver(Observer observer) { observer_ = std::move(observer); }

@@ -149,47 +149,10 @@ TEST_F(CliProcess, AMissingPortIsExitThree)
                    report}),
               3)
         << err.toStdString();
-    EXPECT_EQ(this->report(report)[QStringLiteral("stazioni")].toArray().at(0)[QStringLiteral("esito")].toString(),
-              QStringLiteral("porta non disponibile"));
-}
-
-// Three stations, the second refused by its own value: without --keep-going
-// the third is not sent, with it the third is.
-TEST_F(CliProcess, ABatchReportsEachStation)
-{
-    const QString csv = dir.filePath(QStringLiteral("stazioni.csv"));
-    QFile file(csv);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("stazione;impostazioni.Text9\nAlfa;111\nBeta;12345\nGamma;333\n");
-    file.close();
-    struct Case {
-        bool keepGoing;
-        QStringList states;
-        QByteArray wire;
-    };
-    const Case cases[] = {
-        {false, {"inviata", "rifiutata", "non inviata"}, "PIN111"},
-        {true, {"inviata", "rifiutata", "inviata"}, "PIN111PIN333"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.keepGoing ? "keep going" : "stop at the first failure");
-        wire.clear();
-        const QString reportFile = dir.filePath(QStringLiteral("batch.json"));
-        QStringList arguments{"batch", csv, "--profile", profile, "--port", pty.slavePath(), "--only",
-                              "impostazioni", "--no-clock", "--pause", "200", "--no-log", "--report", reportFile};
-        if (c.keepGoing)
-            arguments << "--keep-going";
-        EXPECT_EQ(run(arguments), 1) << err.toStdString();
-        const QJsonArray stations = report(reportFile)[QStringLiteral("stazioni")].toArray();
-        ASSERT_EQ(stations.size(), 3);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(stations.at(i)[QStringLiteral("esito")].toString(), c.states.at(i)) << i;
-        EXPECT_TRUE(stations.at(1)[QStringLiteral("messaggio")].toString().contains(QStringLiteral("Text9")));
-        QByteArray pins;
-        for (qsizetype at = wire.indexOf("PIN"); at >= 0; at = wire.indexOf("PIN", at + 1))
-            pins += wire.mid(at, 6);
-        EXPECT_EQ(pins, c.wire);
-    }
+    const QJsonValue station = this->report(report)[QStringLiteral("stazioni")].toArray().at(0);
+    EXPECT_EQ(station[QStringLiteral("esito")].toString(), QStringLiteral("fallita"));
+    EXPECT_TRUE(station[QStringLiteral("messaggio")].toString().contains(QStringLiteral("porta non disponibile")));
+    EXPECT_EQ(wire, QByteArray());
 }
 
 // SIGINT while sending: the command in flight ends, the port closes without
@@ -210,7 +173,8 @@ TEST_F(CliProcess, AnInterruptStopsAfterTheCommandInFlight)
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_FALSE(QFile::exists(DeviceLock::path(pty.slavePath()))) << DeviceLock::path(pty.slavePath()).toStdString();
     const QJsonObject station = report(reportFile)[QStringLiteral("stazioni")].toArray().at(0).toObject();
-    EXPECT_EQ(station[QStringLiteral("esito")].toString(), QStringLiteral("fermata"));
+    // Some of its commands went, not all.
+    EXPECT_EQ(station[QStringLiteral("esito")].toString(), QStringLiteral("parziale"));
     const int sent = station[QStringLiteral("comandi_inviati")].toInt();
     EXPECT_GE(sent, 1);
     EXPECT_LT(sent, station[QStringLiteral("comandi_previsti")].toInt());

@@ -1,0 +1,197 @@
+#include "cli/BatchRun.h"
+
+#include "cli/ProgressBoard.h"
+#include "cli/StationRun.h"
+#include "cli/StopSignals.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMutex>
+#include <QThread>
+
+#include <atomic>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// The queue of one device: its entries in file order.
+struct Queue {
+    QString port;
+    QString device;
+    QList<BatchRun::Entry*> entries;
+};
+
+} // namespace
+
+class BatchRun::Impl {
+public:
+    Impl(SendReport& r, StopSignals& s, const Options& o, ProgressBoard& b) : report(r), stop(s), options(o), board(b) {}
+
+    // Waits until the next controller is on `queue`'s line: the adapter gone
+    // and back (always), or Enter on the terminal (one port asks at a time).
+    // False when a stop was asked meanwhile.
+    bool waitForSwap(const Queue& queue, const QString& station)
+    {
+        // The name the installer gave (a stable by-id link goes with its adapter).
+        const QString path = queue.port;
+        board.state(queue.port, QStringLiteral("collegare la centralina di \"%1\"%2").arg(station,
+                    options.waitDevice ? QStringLiteral(" (scollegare e ricollegare l'adattatore)")
+                                       : QStringLiteral(" e premere Invio")));
+        std::unique_ptr<QMutexLocker<QMutex>> asking;
+        if (!options.waitDevice) {
+            asking = std::make_unique<QMutexLocker<QMutex>>(&prompting);
+            board.message(QStringLiteral("Porta %1: collegare la centralina della stazione \"%2\" e premere Invio "
+                                         "(o scollegare e ricollegare l'adattatore).")
+                              .arg(queue.port, station));
+        }
+        bool gone = !QFileInfo::exists(path);
+        for (;;) {
+            if (stop.stopAsked())
+                return false;
+            const bool present = QFileInfo::exists(path);
+            if (gone && present)
+                return true;
+            gone = gone || !present;
+            if (options.waitDevice) {
+                QThread::msleep(200);
+                continue;
+            }
+            pollfd input{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&input, 1, 200) > 0) {
+                char buffer[256];
+                const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                // The end of the input takes nothing more: stop rather than guess.
+                if (got <= 0)
+                    return false;
+                if (memchr(buffer, '\n', size_t(got)))
+                    return true;
+            }
+        }
+    }
+
+    void runQueue(const Queue& queue)
+    {
+        bool first = true;
+        for (Entry* entry : queue.entries) {
+            if (stop.stopAsked() || (failed.load() && !options.keepGoing))
+                break;
+            const QString name = stationName(entry->station);
+            if (!first && !waitForSwap(queue, name))
+                break;
+            first = false;
+            StationRun run;
+            run.port = entry->port;
+            run.settings = options.settings;
+            run.logFolder = options.logFolder;
+            run.stopSignals = &stop;
+            run.progress = [this, &queue, name](int number, int total, const StationSender::Record& record) {
+                board.command(queue.port, name, number, total, record.caption);
+            };
+            SendReport::Station done = run.run(name, *entry->sender);
+            board.state(queue.port, QStringLiteral("\"%1\": %2").arg(name, SendReport::stateName(done.state)));
+            {
+                const QMutexLocker lock(&reportMutex);
+                SendReport::Station& kept = report.stations[entry->station];
+                done.line = kept.line;
+                done.profile = kept.profile;
+                kept = done;
+                writeReport();
+                board.message(SendReport::summary(kept));
+            }
+            if (done.state != SendReport::State::Done)
+                failed.store(true);
+        }
+        board.state(queue.port, QStringLiteral("finito"));
+    }
+
+    QString stationName(int index)
+    {
+        const QMutexLocker lock(&reportMutex);
+        return report.stations.at(index).name;
+    }
+
+    void writeReport()
+    {
+        if (options.reportFile.isEmpty())
+            return;
+        report.ended = QDateTime::currentDateTime();
+        if (const QString why = report.write(options.reportFile); !why.isEmpty())
+            board.message(QStringLiteral("Il resoconto non è stato scritto in \"%1\": %2").arg(options.reportFile, why));
+    }
+
+    SendReport& report;
+    StopSignals& stop;
+    const Options& options;
+    ProgressBoard& board;
+    QMutex reportMutex;
+    QMutex prompting;
+    std::atomic<bool> failed{false};
+};
+
+BatchRun::BatchRun(SendReport& report, StopSignals& stop, Options options)
+    : report_(report), stop_(stop), options_(std::move(options))
+{
+}
+
+void BatchRun::run(std::vector<Entry>& entries)
+{
+    // One queue per device, in the order of their first row.
+    QList<Queue> queues;
+    for (Entry& entry : entries) {
+        const QString key = entry.device.isEmpty() ? entry.port : entry.device;
+        auto found = std::find_if(queues.begin(), queues.end(), [&](const Queue& q) {
+            return (q.device.isEmpty() ? q.port : q.device) == key;
+        });
+        if (found == queues.end()) {
+            queues.append({entry.port, entry.device, {}});
+            found = queues.end() - 1;
+        }
+        found->entries.append(&entry);
+    }
+    QStringList ports;
+    for (const Queue& queue : std::as_const(queues))
+        ports.append(queue.port);
+    ProgressBoard board(ports, options_.terminal);
+    Impl impl(report_, stop_, options_, board);
+
+    const int jobs = options_.jobs > 0 ? std::min(options_.jobs, int(queues.size())) : int(queues.size());
+    QMutex taking;
+    int next = 0;
+    QList<QThread*> threads;
+    QEventLoop loop;
+    int running = 0;
+    for (int j = 0; j < jobs; ++j) {
+        QThread* thread = QThread::create([&] {
+            for (;;) {
+                int mine = 0;
+                {
+                    const QMutexLocker lock(&taking);
+                    if (next >= queues.size())
+                        return;
+                    mine = next++;
+                }
+                impl.runQueue(queues.at(mine));
+            }
+        });
+        QObject::connect(thread, &QThread::finished, &loop, [&] {
+            if (--running == 0)
+                loop.quit();
+        });
+        threads.append(thread);
+    }
+    running = int(threads.size());
+    for (QThread* thread : std::as_const(threads))
+        thread->start();
+    // The main thread keeps its event loop: the stop signals arrive through it.
+    if (running > 0)
+        loop.exec();
+    for (QThread* thread : std::as_const(threads)) {
+        thread->wait();
+        delete thread;
+    }
+    {
+        const QMutexLocker lock(&impl.reportMutex);
+        impl.writeReport();
+    }
+}

@@ -1,0 +1,259 @@
+// zarno-cli batch for a fleet: everything checked before the first byte, the
+// ports sent at once, the swap between two rows of one port, no guessing
+// without a terminal, the dry run, the resume and the report.
+
+#include "support/PtyPair.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QByteArray kProfile = "[profilo]\nformato = 1.0\n[allarmi]\nsoglia1 = \"5 m/s\"\nsoglia2 = \"8 m/s\"\n";
+
+class Batch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const auto& pty : ptys)
+            ASSERT_TRUE(pty->isValid()) << pty->failure().toStdString();
+        write(QStringLiteral("a.zarno"), kProfile);
+    }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QByteArray portOf(int i) const { return ptys.at(size_t(i))->slavePath().toUtf8(); }
+
+    // Runs zarno-cli to its end, reading every pty meanwhile; `during` is
+    // called every 50 ms with what the lines carried so far.
+    int run(const QStringList& arguments, const std::function<void()>& during = {}, int timeoutMs = 60000)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("data")));
+        process.setProcessEnvironment(env);
+        process.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/zarno-cli"));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(dir.path());
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start();
+        EXPECT_TRUE(process.waitForStarted(5000));
+        QElapsedTimer timer;
+        timer.start();
+        while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs) {
+            for (size_t i = 0; i < ptys.size(); ++i)
+                wires[i] += ptys[i]->readFor(15);
+            if (during)
+                during();
+        }
+        process.waitForFinished(1000);
+        for (size_t i = 0; i < ptys.size(); ++i)
+            wires[i] += ptys[i]->readFor(30);
+        err = QString::fromLocal8Bit(process.readAllStandardError());
+        out = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QJsonObject report(const QString& name) const
+    {
+        QFile file(path(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+    QStringList states(const QString& name) const
+    {
+        QStringList all;
+        for (const QJsonValue& station : report(name)[QStringLiteral("stazioni")].toArray())
+            all.append(station[QStringLiteral("esito")].toString());
+        return all;
+    }
+    bool nothingOnAnyLine() const
+    {
+        for (const QByteArray& wire : wires)
+            if (!wire.isEmpty())
+                return false;
+        return true;
+    }
+
+    QTemporaryDir dir;
+    std::array<std::unique_ptr<PtyPair>, 3> ptys{std::make_unique<PtyPair>(), std::make_unique<PtyPair>(),
+                                                 std::make_unique<PtyPair>()};
+    std::array<QByteArray, 3> wires;
+    QString err;
+    QString out;
+};
+
+// Any fault anywhere in the batch: nothing on any line, status 2, the fault named.
+TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
+{
+    const QByteArray head = "stazione;porta;profilo;impostazioni.Text9\n";
+    const QByteArray good = "Alfa;" + portOf(0) + ";a.zarno;111\nBeta;" + portOf(1) + ";a.zarno;222\n";
+    struct Case {
+        const char* what;
+        QByteArray csv;
+        QStringList extra;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"a bad value in the last row", head + good + "Gamma;" + portOf(2) + ";a.zarno;12345\n", {}, "riga 4"},
+        {"an unknown column", "stazione;porta;profilo;impostazioni.Text99\nAlfa;" + portOf(0) + ";a.zarno;1\n", {},
+         "Text99"},
+        {"a column twice", "stazione;porta;porta\nAlfa;" + portOf(0) + ";" + portOf(1) + "\n", {"--profile", "a.zarno"},
+         "due volte"},
+        {"a station twice", head + good + "alfa;" + portOf(2) + ";a.zarno;333\n", {}, "riga 2"},
+        {"a station without a name", head + good + ";" + portOf(2) + ";a.zarno;333\n", {}, "vuoto"},
+        {"a missing profile", head + "Alfa;" + portOf(0) + ";manca.zarno;111\n", {}, "manca.zarno"},
+        {"a missing port", head + "Alfa;/dev/nessuna-porta-zarno;a.zarno;111\n", {}, "nessuna-porta-zarno"},
+        {"Latin-1", head + "Citt\xe0;" + portOf(0) + ";a.zarno;111\n", {}, "UTF-8"},
+        {"UTF-16", QByteArray("\xff\xfes\0t\0", 6), {}, "UTF-16"},
+        {"an unknown panel", head + good, {"--only", "allarme"}, "allarme"},
+        {"a report that cannot be written", head + good, {"--report", "/nonexistent/zarno/r.json"}, "/nonexistent"},
+        {"two rows on one port without a terminal",
+         head + "Alfa;" + portOf(0) + ";a.zarno;111\nBeta;" + portOf(0) + ";a.zarno;222\n", {}, "--wait-device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("s.csv"), c.csv);
+        QStringList arguments{"batch", "s.csv", "--no-log", "--pause", "200"};
+        arguments += c.extra;
+        EXPECT_EQ(run(arguments), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.named))) << err.toStdString();
+        EXPECT_TRUE(nothingOnAnyLine());
+    }
+    // A named pipe is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
+    EXPECT_EQ(run({"batch", "pipe.csv", "--profile", "a.zarno"}, {}, 5000), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("pipe"))) << err.toStdString();
+}
+
+// Three rows on three ports: all sent at once, each line its own PIN, the
+// report whole, 0600, the PIN never in it.
+TEST_F(Batch, ThreePortsAreSentAtOnce)
+{
+    write(QStringLiteral("s.csv"), "stazione;porta;profilo;impostazioni.Text9\nAlfa;" + portOf(0) + ";a.zarno;111\nBeta;"
+                                       + portOf(1) + ";a.zarno;222\nGamma;" + portOf(2) + ";a.zarno;333\n");
+    EXPECT_EQ(run({"batch", "s.csv", "--no-log", "--no-clock", "--pause", "200", "--report", "r.json"}), 0)
+        << err.toStdString();
+    const QByteArray pins[] = {"PIN111", "PIN222", "PIN333"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(wires[i].startsWith(pins[i])) << wires[i].toStdString();
+        EXPECT_TRUE(wires[i].contains("P##586")) << wires[i].toStdString();
+    }
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "inviata", "inviata"}));
+    const QJsonObject whole = report(QStringLiteral("r.json"));
+    EXPECT_EQ(whole[QStringLiteral("formato")].toInt(), 2);
+    const QJsonObject first = whole[QStringLiteral("stazioni")].toArray().at(0).toObject();
+    EXPECT_FALSE(first[QStringLiteral("inizio")].toString().isEmpty());
+    EXPECT_FALSE(first[QStringLiteral("comandi")].toArray().at(0)[QStringLiteral("fine")].toString().isEmpty());
+    QFile file(path(QStringLiteral("r.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    for (const QByteArray& pin : {QByteArray("111"), QByteArray("222"), QByteArray("333")})
+        EXPECT_FALSE(text.contains(pin)) << pin.constData();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path(QStringLiteral("r.json"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // The table at the end names each station.
+    for (const char* name : {"Alfa", "Beta", "Gamma"})
+        EXPECT_TRUE(out.contains(QLatin1String(name))) << out.toStdString();
+}
+
+// Two rows on one port with --wait-device: the second goes only once the
+// adapter has gone and come back (a link standing in for its stable name).
+TEST_F(Batch, TwoRowsOnOnePortWaitForTheSwap)
+{
+    const QString link = path(QStringLiteral("adattatore"));
+    ASSERT_TRUE(QFile::link(ptys[0]->slavePath(), link));
+    write(QStringLiteral("s.csv"), "stazione;impostazioni.Text9\nAlfa;111\nBeta;222\n");
+    bool swapped = false;
+    const auto swap = [&] {
+        // Once the first station's last command is on the line, the adapter goes and comes back.
+        if (!swapped && wires[0].contains("P##586")) {
+            swapped = true;
+            QFile::remove(link);
+            QThread::msleep(400);
+            for (int i = 0; i < 5; ++i)
+                wires[0] += ptys[0]->readFor(10);
+            EXPECT_EQ(wires[0].count("PIN"), 1) << "nothing for the second station before the swap";
+            QFile::link(ptys[0]->slavePath(), link);
+        }
+    };
+    EXPECT_EQ(run({"batch", "s.csv", "--profile", "a.zarno", "--port", link, "--wait-device", "--no-log", "--no-clock",
+                   "--pause", "200", "--report", "r.json"},
+                  swap),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(wires[0].count("PIN111"), 1);
+    EXPECT_EQ(wires[0].count("PIN222"), 1);
+    EXPECT_LT(wires[0].indexOf("PIN111"), wires[0].indexOf("PIN222"));
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "inviata"}));
+}
+
+// A dry run opens nothing and writes the report as planned; a resume skips
+// what an earlier report marks sent.
+TEST_F(Batch, DryRunAndResume)
+{
+    write(QStringLiteral("s.csv"), "stazione;porta;profilo;impostazioni.Text9\nAlfa;" + portOf(0) + ";a.zarno;111\nBeta;"
+                                       + portOf(1) + ";a.zarno;222\n");
+    EXPECT_EQ(run({"batch", "s.csv", "--dry-run", "--no-clock", "--report", "plan.json"}), 0) << err.toStdString();
+    EXPECT_TRUE(nothingOnAnyLine());
+    EXPECT_TRUE(out.contains(QStringLiteral("PIN111"))) << out.toStdString();
+    EXPECT_EQ(states(QStringLiteral("plan.json")), (QStringList{"non inviata", "non inviata"}));
+
+    // An earlier run sent Alfa.
+    write(QStringLiteral("earlier.json"), R"({"programma": "zarno-cli", "formato": 2, "stazioni": [
+        {"stazione": "Alfa", "esito": "inviata"}, {"stazione": "Beta", "esito": "fallita"}]})");
+    EXPECT_EQ(run({"batch", "s.csv", "--resume", "earlier.json", "--no-log", "--no-clock", "--pause", "200",
+                   "--report", "r.json"}),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(wires[0].isEmpty()) << wires[0].toStdString();
+    EXPECT_TRUE(wires[1].startsWith("PIN222")) << wires[1].toStdString();
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"saltata", "inviata"}));
+}
+
+// What a profile cannot give is never sent, and nothing left is status 2.
+TEST_F(Batch, TheTemplateLoadsAndHelpIsItalian)
+{
+    EXPECT_EQ(run({"template", "allarmi"}), 0) << err.toStdString();
+    write(QStringLiteral("t.zarno"), out.toUtf8());
+    EXPECT_EQ(run({"show", "t.zarno"}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("P##476"))) << out.toStdString();
+    for (const char* command : {"send", "batch", "show", "ports", "template"}) {
+        EXPECT_EQ(run({command, "--help"}), 0) << command;
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Uso: zarno-cli ") + QLatin1String(command))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("Displays"))) << out.toStdString();
+    }
+    EXPECT_EQ(run({"send", "a.zarno", "--bogus"}), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("Opzione sconosciuta: --bogus"))) << err.toStdString();
+    EXPECT_EQ(run({"template", "nessuno"}), 2);
+}
+
+} // namespace
