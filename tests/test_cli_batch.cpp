@@ -257,3 +257,80 @@ TEST_F(Batch, TheTemplateLoadsAndHelpIsItalian)
 }
 
 } // namespace
+
+namespace {
+
+// README's examples, as written, against two simulators: the adapters'
+// names in them stand for links to the simulators' lines.
+TEST(ReadmeExamples, RunAsWritten)
+{
+    QFile readme(QStringLiteral(ZARNO_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype section = text.indexOf(QStringLiteral("### zarno-cli"));
+    ASSERT_GE(section, 0);
+    const qsizetype begin = text.indexOf(QStringLiteral("```sh\n"), section);
+    const qsizetype end = text.indexOf(QStringLiteral("```"), begin + 6);
+    ASSERT_GT(end, begin);
+    const QStringList lines = text.mid(begin + 6, end - begin - 6).split(QLatin1Char('\n'));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QList<QProcess*> simulators;
+    QStringList devices;
+    for (int i = 0; i < 2; ++i) {
+        auto* sim = new QProcess;
+        sim->setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/centralina-sim"));
+        sim->start();
+        ASSERT_TRUE(sim->waitForStarted(5000));
+        ASSERT_TRUE(sim->waitForReadyRead(5000));
+        const QString pty = QString::fromLocal8Bit(sim->readLine()).trimmed();
+        const QString link = dir.filePath(QStringLiteral("ttyUSB%1").arg(i));
+        ASSERT_TRUE(QFile::link(pty, link)) << pty.toStdString();
+        devices.append(link);
+        simulators.append(sim);
+    }
+    const auto local = [&](QString command) {
+        for (int i = 0; i < 2; ++i)
+            command.replace(QStringLiteral("/dev/ttyUSB%1").arg(i), devices.at(i));
+        return command;
+    };
+
+    int ran = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(QStringLiteral("$ ")))
+            continue;
+        const QString command = lines.at(i).mid(2);
+        if (command.startsWith(QStringLiteral("cat "))) {
+            // The file's content follows, up to the next command.
+            QFile file(dir.filePath(command.mid(4).trimmed()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            for (qsizetype j = i + 1; j < lines.size() && !lines.at(j).startsWith(QStringLiteral("$ ")); ++j)
+                file.write(local(lines.at(j)).toUtf8() + '\n');
+            continue;
+        }
+        SCOPED_TRACE(command.toStdString());
+        QProcess shell;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), QCoreApplication::applicationDirPath() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        shell.setProcessEnvironment(env);
+        shell.setWorkingDirectory(dir.path());
+        shell.setStandardInputFile(QProcess::nullDevice());
+        // The examples' pause is the default second: the batch's two stations go at once.
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), local(command)});
+        ASSERT_TRUE(shell.waitForFinished(120000));
+        EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+        ++ran;
+    }
+    EXPECT_GE(ran, 6);
+    for (QProcess* sim : simulators) {
+        sim->kill();
+        sim->waitForFinished();
+        delete sim;
+    }
+}
+
+} // namespace
