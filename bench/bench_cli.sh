@@ -11,16 +11,55 @@ work=$(mktemp -d)
 trap 'kill $simpid 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
-# A profile as the console writes it: the start values with a changed PIN.
-printf '[profilo]\nformato = 1.0\nconsole = 6.4\nstazione = "Banco"\n[impostazioni]\nText9 = "321"\n' >"$work/p.zarno"
+# A profile of four panels (a profile sends only the commands it gives
+# every input of): the settings, the alarms, the web page and the webcam.
+cat >"$work/p.zarno" <<'PROFILE'
+[profilo]
+formato = 1.0
+console = 6.4
+stazione = "Banco"
+[impostazioni]
+Option4 = 1
+Option5 = 0
+Option6 = 0
+Check5 = 1
+Text9 = "321"
+[pagina_web]
+Combo2 = "5 nodi"
+Combo3 = "9"
+Combo4 = "17"
+Combo5 = "5 minuti"
+[allarmi]
+soglia1 = "5 m/s"
+soglia2 = "8 m/s"
+orario_0 = "08"
+orario_1 = "19"
+[webcam]
+Combo6 = "640x480"
+Combo1 = "x27"
+Combo7 = "ogni 3 connessioni"
+PROFILE
 
 # Start-up: from just before the spawn to the exit, the program's output
-# thrown away, median of the rounds; a Qt Core program that does nothing
-# beside it for the floor (the dynamic loader mapping Qt Core and ICU).
-floor=$work/qt-core-floor
-printf '#include <QCoreApplication>\nint main() { return 0; }\n' >"$work/floor.cpp"
+# thrown away, median of the rounds; beside it the yardstick, a minimal Qt
+# Core program that prints a version (QCoreApplication and QCommandLineParser
+# only): the dynamic loader mapping Qt Core and ICU, and the parse.
+floor=$work/qt-core-version
+cat >"$work/floor.cpp" <<'CPP'
+#include <QCoreApplication>
+#include <QCommandLineParser>
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QCommandLineParser parser;
+    parser.addVersionOption();
+    parser.process(app);
+    return 0;
+}
+CPP
 g++ -O2 -fPIC "$work/floor.cpp" -o "$floor" $(pkg-config --cflags --libs Qt6Core) 2>/dev/null || floor=""
-python3 - "$rounds" "$cli --version" "$cli show $work/p.zarno" ${floor:+"$floor"} <<'PY'
+python3 - "$rounds" "$cli --version" "$cli show $work/p.zarno" ${floor:+"$floor --version"} <<'PY'
 import os, shlex, statistics, sys, time
 rounds = int(sys.argv[1])
 null = os.open(os.devnull, os.O_WRONLY)

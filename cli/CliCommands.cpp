@@ -578,7 +578,12 @@ int batch(const QStringList& arguments)
         SendReport::Station station;
         station.name = row.station;
         station.line = row.line;
-        station.profile = row.profile.isEmpty() ? parser.value(profileOption) : row.profile;
+        // A profile named in the file is found beside it, as a spreadsheet's links are.
+        station.profile = row.profile.isEmpty()
+                              ? parser.value(profileOption)
+                              : QFileInfo(row.profile).isAbsolute()
+                                    ? row.profile
+                                    : QFileInfo(parser.positionalArguments().at(1)).dir().filePath(row.profile);
         station.port = row.port.isEmpty() ? parser.value(portOption) : row.port;
         if (alreadySent.contains(row.station)) {
             station.state = SendReport::State::Skipped;

@@ -18,6 +18,16 @@ class PanelValues {
 public:
     PanelValues() = default;
     explicit PanelValues(QHash<QString, QString> values) : values_(std::move(values)) {}
+    // A copy holds the values; what was read and written is the copy's own
+    // from then on.
+    PanelValues(const PanelValues& other) : values_(other.values_) {}
+    PanelValues& operator=(const PanelValues& other)
+    {
+        values_ = other.values_;
+        written_.clear();
+        read_.clear();
+        return *this;
+    }
 
     QString value(const QString& key) const
     {

@@ -22,9 +22,6 @@ QString ProfileSend::Item::whyNotGiven() const
 ProfileSend::ProfileSend(StationInputs& values, Options options)
     : values_(values), clock_([] { return QDateTime::currentDateTime(); })
 {
-    // Building may write into the values what a press shows (the daily
-    // transfer's box): the list only looks, so it builds on a copy.
-    StationInputs look = values_;
     for (const ProfilePanel& panel : InputSchema::schema()) {
         if (!options.only.isEmpty() && !options.only.contains(panel.name))
             continue;
@@ -34,9 +31,12 @@ ProfileSend::ProfileSend(StationInputs& values, Options options)
                 continue;
             if (!inProfileSend(objectName, command->destructive))
                 continue;
-            const QStringList inputs = look.inputsOf(*command);
-            const Preview shown = preview(look.build(*command, {std::string(), clock_()}));
-            look = values_;
+            // One build, on a copy (building may write into the values what
+            // a press shows, the daily transfer's box; the list only looks):
+            // what it shows, and the inputs it read.
+            PanelValues read = values_.panel(panel.name);
+            const Preview shown = preview(command->build(read, {std::string(), clock_()}));
+            const QStringList inputs = read.read();
             if (!shown.builds) {
                 left_.append(panel.title + QStringLiteral(": ") + command->caption());
                 continue;
@@ -48,17 +48,17 @@ ProfileSend::ProfileSend(StationInputs& values, Options options)
             item.objectName = objectName;
             item.caption = command->caption();
             item.readsInputs = !inputs.isEmpty();
-            item.missing = values_.missing(*command);
+            item.missing = values_.missing(*command, inputs);
             // The builder's own text first; then a value it would take but
             // the controller reads as another.
             item.refusal = shown.refusal;
             if (item.refusal.isEmpty())
-                item.refusal = values_.invalid(*command);
+                item.refusal = values_.invalid(*command, inputs);
             item.bytes = item.refusal.isEmpty() ? shown.bytes
                                                 : QStringLiteral("(rifiutato: ") + item.refusal + QLatin1Char(')');
             item.sms = shown.sms;
-            item.maskedBytes = values_.masked(*command, item.bytes);
-            item.maskedSms = values_.masked(*command, item.sms);
+            item.maskedBytes = values_.masked(*command, inputs, item.bytes);
+            item.maskedSms = values_.masked(*command, inputs, item.sms);
             items_.append(item);
         }
     }

@@ -129,10 +129,9 @@ QStringList StationInputs::inputsOf(const InputCommand& command) const
     return values.read();
 }
 
-QStringList StationInputs::missing(const InputCommand& command) const
+QStringList StationInputs::missing(const InputCommand& command, const QStringList& read) const
 {
     const QString panel = QString::fromLatin1(command.panel);
-    const QStringList read = inputsOf(command);
     QStringList names;
     // In the order of the panel's inputs, whatever order the build read them in.
     for (const ProfileField& field : panelOf(panel)->fields)
@@ -141,10 +140,10 @@ QStringList StationInputs::missing(const InputCommand& command) const
     return names;
 }
 
-QString StationInputs::invalid(const InputCommand& command) const
+QString StationInputs::invalid(const InputCommand& command, const QStringList& read) const
 {
     const QString panel = QString::fromLatin1(command.panel);
-    for (const QString& key : inputsOf(command)) {
+    for (const QString& key : read) {
         const ProfileField* field = fieldOf(panel, key);
         if (!field)
             continue;
@@ -154,11 +153,11 @@ QString StationInputs::invalid(const InputCommand& command) const
     return {};
 }
 
-QString StationInputs::masked(const InputCommand& command, const QString& text) const
+QString StationInputs::masked(const InputCommand& command, const QStringList& read, const QString& text) const
 {
     const QString panel = QString::fromLatin1(command.panel);
     QString shown = text;
-    for (const QString& key : inputsOf(command)) {
+    for (const QString& key : read) {
         const InputText* described = inputText(key);
         const QString secret = value(panel, key);
         if (described && described->masked && !secret.isEmpty())

@@ -74,14 +74,21 @@ public:
     QStringList inputsOf(const InputCommand& command) const;
     // The descriptions of the inputs `command` reads that nobody gave (still
     // at their start value); empty when every one was given.
-    QStringList missing(const InputCommand& command) const;
+    QStringList missing(const InputCommand& command) const { return missing(command, inputsOf(command)); }
+    // The same, of the inputs `read` that a build of it read.
+    QStringList missing(const InputCommand& command, const QStringList& read) const;
     // Why a value `command` reads cannot be sent (the field's own check,
     // naming its key); empty when all can.
-    QString invalid(const InputCommand& command) const;
+    QString invalid(const InputCommand& command) const { return invalid(command, inputsOf(command)); }
+    QString invalid(const InputCommand& command, const QStringList& read) const;
 
     // `text` (a command's bytes or SMS text as shown) with the values that
     // are never shown in a report (the PIN) that `command` reads made '*'.
-    QString masked(const InputCommand& command, const QString& text) const;
+    QString masked(const InputCommand& command, const QString& text) const
+    {
+        return masked(command, inputsOf(command), text);
+    }
+    QString masked(const InputCommand& command, const QStringList& read, const QString& text) const;
 
     // Told of every value that changes, with its new value.
     using Observer = std::function<void(const QString& panel, const QString& key, const QString& value)>;

@@ -290,3 +290,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, SendRun, ::testing::ValuesIn(kRunCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
+
+namespace {
+
+// What one build read and wrote is its own: a copy starts afresh, so that a
+// later build does not take an earlier one's writes for its own.
+TEST(StationModel, ACopyOfAPanelsValuesStartsWithNothingReadOrWritten)
+{
+    panelmodel::PanelValues values(QHash<QString, QString>{{QStringLiteral("Text8"), QStringLiteral("5")}});
+    (void)values.value(QStringLiteral("Text8"));
+    values.set(QStringLiteral("Text8"), QStringLiteral("0"));
+    ASSERT_EQ(values.read(), QStringList{QStringLiteral("Text8")});
+    ASSERT_EQ(values.written(), QStringList{QStringLiteral("Text8")});
+    const panelmodel::PanelValues copy = values;
+    EXPECT_TRUE(copy.read().isEmpty());
+    EXPECT_TRUE(copy.written().isEmpty());
+    EXPECT_EQ(copy.all().value(QStringLiteral("Text8")), QStringLiteral("0"));
+}
+
+} // namespace
