@@ -2,6 +2,7 @@
 // ports sent at once, the swap between two rows of one port, no guessing
 // without a terminal, the dry run, the resume and the report.
 
+#include "devices/DeviceLock.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -63,6 +65,8 @@ protected:
         process.setStandardInputFile(QProcess::nullDevice());
         process.start();
         EXPECT_TRUE(process.waitForStarted(5000));
+        if (starting)
+            starting(process);
         QElapsedTimer timer;
         timer.start();
         while (process.state() != QProcess::NotRunning && timer.elapsed() < timeoutMs) {
@@ -105,6 +109,8 @@ protected:
     std::array<std::unique_ptr<PtyPair>, 3> ptys{std::make_unique<PtyPair>(), std::make_unique<PtyPair>(),
                                                  std::make_unique<PtyPair>()};
     std::array<QByteArray, 3> wires;
+    // Told of the program once it has started.
+    std::function<void(QProcess&)> starting;
     QString err;
     QString out;
 };
@@ -145,6 +151,21 @@ TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
         EXPECT_EQ(run(arguments), 2) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.named))) << err.toStdString();
         EXPECT_TRUE(nothingOnAnyLine());
+    }
+    // Another running program's lock on a port, in the ten-digit form.
+    {
+        SCOPED_TRACE("a port another program holds");
+        const QString lock = DeviceLock::path(ptys[1]->slavePath());
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("%1\n").arg(::getpid(), 10).toLatin1());
+        file.close();
+        write(QStringLiteral("s.csv"), head + good);
+        EXPECT_EQ(run({"batch", "s.csv", "--no-log"}), 2) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("processo %1").arg(::getpid()))) << err.toStdString();
+        EXPECT_TRUE(nothingOnAnyLine());
+        EXPECT_TRUE(QFile::exists(lock)) << "another's lock file stays";
+        QFile::remove(lock);
     }
     // A named pipe is refused at once, never waited on.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.csv"))).constData(), 0600), 0);
@@ -214,6 +235,29 @@ TEST_F(Batch, TwoRowsOnOnePortWaitForTheSwap)
     EXPECT_EQ(wires[0].count("PIN222"), 1);
     EXPECT_LT(wires[0].indexOf("PIN111"), wires[0].indexOf("PIN222"));
     EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "inviata"}));
+}
+
+// Ctrl+C in the middle of a batch: each port ends its command in flight and
+// sends nothing more; the report says which went and which did not.
+TEST_F(Batch, AnInterruptStopsEveryPortAfterItsCommandInFlight)
+{
+    write(QStringLiteral("s.csv"), "stazione;porta;profilo;impostazioni.Text9\nAlfa;" + portOf(0) + ";a.zarno;111\nBeta;"
+                                       + portOf(1) + ";a.zarno;222\n");
+    QProcess* running = nullptr;
+    bool interrupted = false;
+    const auto interrupt = [&] {
+        if (!interrupted && wires[0].contains("PIN111") && wires[1].contains("PIN222")) {
+            interrupted = true;
+            ::kill(pid_t(running->processId()), SIGINT);
+        }
+    };
+    starting = [&](QProcess& process) { running = &process; };
+    EXPECT_EQ(run({"batch", "s.csv", "--no-log", "--no-clock", "--pause", "1500", "--report", "r.json"}, interrupt), 1)
+        << err.toStdString();
+    EXPECT_TRUE(interrupted);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FALSE(wires[i].contains("P##586")) << wires[i].toStdString();
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"parziale", "parziale"}));
 }
 
 // A dry run opens nothing and writes the report as planned; a resume skips
