@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -414,7 +415,11 @@ bool MSComm1::openPort()
     if (!opened)
         return fail(openFailure(device));
 #ifdef Q_OS_UNIX
-    // Programs that hold the line by flock() alone (terminal programs) keep it.
+    // Programs that hold the line by flock() alone (terminal programs) keep
+    // it; and while it is open here, no other program opens it (TIOCEXCL,
+    // which Qt's port also asks for, asked again so that it holds whatever
+    // Qt's version does).
+    (void)::ioctl(int(port_->handle()), TIOCEXCL);
     if (::flock(int(port_->handle()), LOCK_EX | LOCK_NB) != 0) {
         port_->close();
         return fail(portLabel(device)
