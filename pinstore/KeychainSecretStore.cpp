@@ -33,7 +33,7 @@ QString jobError(const QKeychain::Job& job)
         return QStringLiteral("sul desktop non c'è un archivio delle password utilizzabile");
     default:
         return job.errorString().isEmpty() ? QStringLiteral("errore sconosciuto dell'archivio delle password")
-                                           : job.errorString();
+                                           : QStringLiteral("errore dell'archivio delle password: %1").arg(job.errorString());
     }
 }
 #endif
@@ -67,20 +67,34 @@ void KeychainSecretStore::probe(ProbeDone done)
     auto* running = new QDBusPendingCallWatcher(bus.interface()->asyncCall(QStringLiteral("ListNames")), this);
     auto answered = std::make_shared<int>(0);
     auto names = std::make_shared<QStringList>();
-    auto collect = [=](QDBusPendingCallWatcher* call) {
+    auto collect = [=, this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
         const QDBusPendingReply<QStringList> reply = *call;
         if (reply.isValid())
             *names += reply.value();
         if (++*answered < 2)
             return;
-        for (const QString& name : storeNames()) {
-            if (names->contains(name)) {
-                done(QString());
-                return;
-            }
+        bool present = false;
+        for (const QString& name : storeNames())
+            present = present || names->contains(name);
+        if (!present) {
+            done(QStringLiteral("sul desktop non c'è un archivio delle password (Secret Service o KWallet)"));
+            return;
         }
-        done(QStringLiteral("sul desktop non c'è un archivio delle password (Secret Service o KWallet)"));
+        // A store on the bus is not enough: QtKeychain must reach it (it
+        // talks to the Secret Service only through libsecret). A read of a
+        // key nobody wrote goes the whole way and changes nothing.
+        auto* job = new QKeychain::ReadPasswordJob(serviceName(), this);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(QStringLiteral("verifica"));
+        connect(job, &QKeychain::Job::finished, this, [done, job] {
+            if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound)
+                done(QString());
+            else
+                done(jobError(*job));
+        });
+        job->start();
     };
     connect(watcher, &QDBusPendingCallWatcher::finished, this, collect);
     connect(running, &QDBusPendingCallWatcher::finished, this, collect);

@@ -6,6 +6,20 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <memory>
+
+namespace {
+
+const QString kNoAnswer = QStringLiteral("l'archivio delle password non ha risposto entro %1 secondi");
+
+// A store that never answers leaves the caller told all the same: the first
+// of the answer and the time limit counts, the other is dropped.
+struct Once {
+    bool told = false;
+};
+
+} // namespace
+
 PinKeeper::PinKeeper(SecretStore* store, QObject* parent)
     : QObject(parent),
       store_(store),
@@ -21,13 +35,17 @@ void PinKeeper::checkStore()
         return;
     }
     QPointer<PinKeeper> self(this);
-    store_->probe([self](const QString& reason) {
-        if (!self)
+    auto once = std::make_shared<Once>();
+    const auto answer = [self, once](const QString& reason) {
+        if (!self || once->told)
             return;
+        once->told = true;
         self->storeReady_ = reason.isEmpty();
         self->whyNot_ = reason;
         emit self->storeChecked(self->storeReady_, self->whyNot_);
-    });
+    };
+    QTimer::singleShot(kCheckMs, this, [answer] { answer(kNoAnswer.arg(kCheckMs / 1000)); });
+    store_->probe(answer);
 }
 
 QString PinKeeper::keyOf(const QString& number)
@@ -52,13 +70,17 @@ void PinKeeper::recall(const QString& number,
     }
     QPointer<PinKeeper> self(this);
     const QString key = keyOf(number);
-    store_->read(key, [self, key, done](const std::optional<QString>& pin, const QString& error) {
-        if (!self)
+    auto once = std::make_shared<Once>();
+    const auto answer = [self, key, done, once](const std::optional<QString>& pin, const QString& error) {
+        if (!self || once->told)
             return;
+        once->told = true;
         if (pin)
             self->session_.insert(key, *pin);
         done(pin, error.isEmpty() ? QString() : QStringLiteral("PIN salvato non letto: %1.").arg(error));
-    });
+    };
+    QTimer::singleShot(kAnswerMs, this, [answer] { answer(std::nullopt, kNoAnswer.arg(kAnswerMs / 1000)); });
+    store_->read(key, answer);
 }
 
 void PinKeeper::keep(const QString& number, const QString& pin, bool remember,
@@ -73,9 +95,11 @@ void PinKeeper::keep(const QString& number, const QString& pin, bool remember,
         return;
     }
     QPointer<PinKeeper> self(this);
-    auto finished = [self, done, remember](const QString& error) {
-        if (!self)
+    auto once = std::make_shared<Once>();
+    auto finished = [self, done, remember, once](const QString& error) {
+        if (!self || once->told)
             return;
+        once->told = true;
         if (error.isEmpty())
             done(QString());
         else if (remember)
@@ -84,6 +108,7 @@ void PinKeeper::keep(const QString& number, const QString& pin, bool remember,
             done(QStringLiteral("Il PIN salvato in precedenza non è stato tolto dall'archivio delle password: %1.")
                      .arg(error));
     };
+    QTimer::singleShot(kAnswerMs, this, [finished] { finished(kNoAnswer.arg(kAnswerMs / 1000)); });
     if (remember)
         store_->write(key, pin, finished);
     else
@@ -99,10 +124,14 @@ void PinKeeper::forget(const QString& number, std::function<void(const QString& 
         return;
     }
     QPointer<PinKeeper> self(this);
-    store_->remove(key, [self, done](const QString& error) {
-        if (!self)
+    auto once = std::make_shared<Once>();
+    const auto answer = [self, done, once](const QString& error) {
+        if (!self || once->told)
             return;
+        once->told = true;
         done(error.isEmpty() ? QString()
                              : QStringLiteral("Il PIN non è stato tolto dall'archivio delle password: %1.").arg(error));
-    });
+    };
+    QTimer::singleShot(kAnswerMs, this, [answer] { answer(kNoAnswer.arg(kAnswerMs / 1000)); });
+    store_->remove(key, answer);
 }

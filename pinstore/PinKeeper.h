@@ -16,6 +16,11 @@ class SecretStore;
 class PinKeeper : public QObject {
     Q_OBJECT
 public:
+    // The store is offered only when its check answered within this time;
+    // a read, a save or a removal that takes longer is told as failed.
+    static constexpr int kCheckMs = 2000;
+    static constexpr int kAnswerMs = 5000;
+
     // `store` may be null (session only); it must outlive the keeper.
     explicit PinKeeper(SecretStore* store, QObject* parent = nullptr);
 
@@ -45,6 +50,7 @@ signals:
 
 private:
     static QString keyOf(const QString& number);
+
 
     SecretStore* store_;
     bool storeReady_ = false;

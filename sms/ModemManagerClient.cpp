@@ -14,13 +14,34 @@ using Api = ModemManagerApi;
 
 namespace {
 
+// The modem as the operator knows it: maker and model, and the SIM's number
+// where ModemManager knows it; never its object path.
 QString modemName(const QVariantMap& modem, const QString& path)
 {
-    const QString name = QStringLiteral("%1 %2")
-                             .arg(modem.value(QStringLiteral("Manufacturer")).toString(),
-                                  modem.value(QStringLiteral("Model")).toString())
-                             .simplified();
-    return name.isEmpty() ? path : QStringLiteral("%1 (%2)").arg(name, path);
+    QString name = QStringLiteral("%1 %2")
+                       .arg(modem.value(QStringLiteral("Manufacturer")).toString(),
+                            modem.value(QStringLiteral("Model")).toString())
+                       .simplified();
+    if (name.isEmpty()) {
+        const QString index = path.section(QLatin1Char('/'), -1);
+        name = QStringLiteral("modem %1").arg(index);
+    }
+    const QStringList numbers = modem.value(QStringLiteral("OwnNumbers")).toStringList();
+    if (!numbers.isEmpty() && !numbers.first().trimmed().isEmpty())
+        name += QStringLiteral(", ") + numbers.first().trimmed();
+    return name;
+}
+
+// A refusal that passes: the bus's limit of replies awaited, a busy modem,
+// no answer in time. Worth trying again.
+bool passing(const QDBusError& error)
+{
+    const QString name = error.name();
+    return name == QLatin1String("org.freedesktop.DBus.Error.LimitsExceeded")
+           || name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+           || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")
+           || name == QLatin1String("org.freedesktop.ModemManager1.Error.Core.Retry")
+           || name == QLatin1String("org.freedesktop.ModemManager1.Error.Core.InProgress");
 }
 
 // Why a modem in `state` cannot send, empty when it can.
@@ -52,7 +73,12 @@ ModemManagerClient::ModemManagerClient(const QDBusConnection& bus, QObject* pare
     Api::registerTypes();
     if (bus_.isConnected()) {
         serviceWatcher_ = new QDBusServiceWatcher(Api::service(), bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(serviceWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { refresh(); });
+        connect(serviceWatcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& newOwner) {
+                    if (newOwner.isEmpty())
+                        serviceGone();
+                    refresh();
+                });
         for (const char* name : {"InterfacesAdded", "InterfacesRemoved"}) {
             bus_.connect(Api::service(), Api::managerPath(), Api::objectManager(), QLatin1String(name), this,
                          SLOT(onObjectsChanged(QDBusMessage)));
@@ -173,7 +199,7 @@ void ModemManagerClient::setStatus(const ModemStatus& status, const QString& mod
         reported_.clear();
     }
     if (newModem && !modemPath.isEmpty())
-        listStored();
+        listStored(0);
     if (status == status_)
         return;
     status_ = status;
@@ -212,14 +238,26 @@ void ModemManagerClient::onModemPropertiesChanged(const QDBusMessage& message)
         refresh();
 }
 
-void ModemManagerClient::listStored()
+void ModemManagerClient::listStored(int attempt)
 {
     const QString modem = modemPath_;
     connect(call(modem, Api::messaging(), QStringLiteral("List")), &QDBusPendingCallWatcher::finished, this,
-            [this, modem](QDBusPendingCallWatcher* watcher) {
+            [this, modem, attempt](QDBusPendingCallWatcher* watcher) {
                 const QDBusPendingReply<QList<QDBusObjectPath>> reply = *watcher;
-                if (reply.isError() || modem != modemPath_)
-                    return; // the messages already there are a courtesy; new ones still come
+                if (modem != modemPath_)
+                    return;
+                if (reply.isError()) {
+                    // New messages still come; those already held are asked for again.
+                    if (passing(reply.error()) && attempt + 1 < kReadAttempts)
+                        QTimer::singleShot(kFirstRetryMs << attempt, this, [this, modem, attempt] {
+                            if (modem == modemPath_)
+                                listStored(attempt + 1);
+                        });
+                    else
+                        emit receiveFailed(modem, QStringLiteral("i messaggi già nel modem non sono stati letti: %1.")
+                                                      .arg(ModemManagerErrors::describe(reply.error())));
+                    return;
+                }
                 for (const QDBusObjectPath& path : reply.value())
                     readSms(path.path(), true);
             });
@@ -243,17 +281,45 @@ void ModemManagerClient::onSmsPropertiesChanged(const QDBusMessage& message)
 
 void ModemManagerClient::readSms(const QString& path, bool stored)
 {
-    if (reported_.contains(path))
+    if (reported_.contains(path) || reading_.contains(path))
         return;
-    connect(call(path, Api::properties(), QStringLiteral("GetAll"), {Api::sms()}),
-            &QDBusPendingCallWatcher::finished, this, [this, path, stored](QDBusPendingCallWatcher* watcher) {
-                const QDBusPendingReply<QVariantMap> reply = *watcher;
-                if (reply.isError()) {
-                    watchReceiving(path, false);
-                    return;
-                }
-                smsArrived(path, stored, reply.value());
-            });
+    reading_.insert(path);
+    toRead_.append({path, stored, 0});
+    readNext();
+}
+
+void ModemManagerClient::readNext()
+{
+    while (readsInFlight_ < kReadsInFlight && !toRead_.isEmpty()) {
+        const Read read = toRead_.takeFirst();
+        ++readsInFlight_;
+        connect(call(read.path, Api::properties(), QStringLiteral("GetAll"), {Api::sms()}),
+                &QDBusPendingCallWatcher::finished, this, [this, read](QDBusPendingCallWatcher* watcher) {
+                    --readsInFlight_;
+                    const QDBusPendingReply<QVariantMap> reply = *watcher;
+                    if (!reply.isError()) {
+                        reading_.remove(read.path);
+                        smsArrived(read.path, read.stored, reply.value());
+                    } else if (passing(reply.error()) && read.attempt + 1 < kReadAttempts) {
+                        // Tried again later, behind the others.
+                        QTimer::singleShot(kFirstRetryMs << read.attempt, this, [this, read] {
+                            toRead_.append({read.path, read.stored, read.attempt + 1});
+                            readNext();
+                        });
+                    } else {
+                        reading_.remove(read.path);
+                        watchReceiving(read.path, false);
+                        // A message gone meanwhile (deleted on the phone's
+                        // side, the modem pulled) is no loss to tell of.
+                        const QString name = reply.error().name();
+                        if (name != QLatin1String("org.freedesktop.DBus.Error.UnknownObject")
+                            && name != QLatin1String("org.freedesktop.DBus.Error.UnknownMethod"))
+                            emit receiveFailed(read.path, QStringLiteral("un messaggio ricevuto non è stato letto: %1.")
+                                                              .arg(ModemManagerErrors::describe(reply.error())));
+                    }
+                    readNext();
+                });
+    }
 }
 
 void ModemManagerClient::smsArrived(const QString& path, bool stored, const QVariantMap& properties)
@@ -308,10 +374,13 @@ quint64 ModemManagerClient::send(const QString& number, const QString& text)
         QTimer::singleShot(0, this, [this, id, reason] { emit sendFinished(id, {false, reason}); });
         return id;
     }
+    sending_.insert(id, QString());
     const QVariantMap properties{{QStringLiteral("number"), number}, {QStringLiteral("text"), text}};
     connect(call(modemPath_, Api::messaging(), QStringLiteral("Create"), {properties}),
             &QDBusPendingCallWatcher::finished, this, [this, id](QDBusPendingCallWatcher* watcher) {
                 const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+                if (!sending_.contains(id))
+                    return; // already told (ModemManager went)
                 if (reply.isError())
                     finishSend(id, reply.error());
                 else
@@ -323,24 +392,58 @@ quint64 ModemManagerClient::send(const QString& number, const QString& text)
 void ModemManagerClient::sendCreated(quint64 id, const QString& smsPath)
 {
     const QString modemPath = modemPath_;
+    sending_.insert(id, smsPath);
     connect(call(smsPath, Api::sms(), QStringLiteral("Send"), {}, kSendTimeoutMs), &QDBusPendingCallWatcher::finished,
             this, [this, id, modemPath, smsPath](QDBusPendingCallWatcher* watcher) {
                 const QDBusPendingReply<> reply = *watcher;
-                // A message that did not go is not left in the modem's
-                // list, where it would take storage and could be sent later
-                // by another program without anyone knowing.
-                if (reply.isError())
-                    call(modemPath, Api::messaging(), QStringLiteral("Delete"),
-                         {QVariant::fromValue(QDBusObjectPath(smsPath))});
+                // Whatever happened, the message (the PIN in its text) is
+                // not left in the modem's list: it would take storage, and a
+                // failed one could be sent later by another program.
+                deleteSms(modemPath, smsPath);
+                if (!sending_.contains(id))
+                    return;
                 finishSend(id, reply.error());
             });
+}
+
+void ModemManagerClient::deleteSms(const QString& modemPath, const QString& smsPath)
+{
+    call(modemPath, Api::messaging(), QStringLiteral("Delete"), {QVariant::fromValue(QDBusObjectPath(smsPath))});
+}
+
+void ModemManagerClient::serviceGone()
+{
+    // Every send in flight is told now, not at its time limit.
+    const QList<quint64> ids = sending_.keys();
+    for (quint64 id : ids)
+        finishSend(id, SendOutcome{false,
+                                   QStringLiteral("SMS non confermato: ModemManager si è fermato durante l'invio. "
+                                                  "Controllare sul telefono della stazione prima di inviarlo di nuovo."),
+                                   true});
+}
+
+void ModemManagerClient::finishSend(quint64 id, const SendOutcome& outcome)
+{
+    if (!sending_.remove(id))
+        return;
+    emit sendFinished(id, outcome);
 }
 
 void ModemManagerClient::finishSend(quint64 id, const QDBusError& error)
 {
     if (!error.isValid()) {
-        emit sendFinished(id, {true, {}});
+        finishSend(id, SendOutcome{true, {}});
         return;
     }
-    emit sendFinished(id, {false, QStringLiteral("SMS non inviato: %1.").arg(ModemManagerErrors::describe(error))});
+    const QString name = error.name();
+    if (name == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
+        // The network may have taken it all the same.
+        finishSend(id, SendOutcome{false,
+                                   QStringLiteral("SMS non confermato: il modem non ha risposto in tempo. Controllare "
+                                                  "sul telefono della stazione prima di inviarlo di nuovo."),
+                                   true});
+        return;
+    }
+    finishSend(id, SendOutcome{false, QStringLiteral("SMS non inviato: %1.").arg(ModemManagerErrors::describe(error))});
 }

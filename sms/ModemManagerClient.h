@@ -3,6 +3,8 @@
 #include "sms/SmsModem.h"
 
 #include <QDBusConnection>
+#include <QHash>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -24,6 +26,13 @@ public:
     static constexpr int kCallTimeoutMs = 10000;
     // Sending waits for the network's answer.
     static constexpr int kSendTimeoutMs = 60000;
+    // Received messages are read a few at a time: the system bus answers
+    // LimitsExceeded past 128 replies awaited by one connection.
+    static constexpr int kReadsInFlight = 8;
+    // A read refused for a passing reason is tried again, waiting twice as
+    // long each time from the first delay.
+    static constexpr int kReadAttempts = 6;
+    static constexpr int kFirstRetryMs = 100;
 
     // Looks for the modem at once.
     explicit ModemManagerClient(const QDBusConnection& bus = QDBusConnection::systemBus(), QObject* parent = nullptr);
@@ -43,12 +52,16 @@ private:
     void objectsArrived(QDBusPendingCallWatcher* call);
     void setStatus(const ModemStatus& status, const QString& modemPath);
     void watchModem(const QString& path);
-    void listStored();
     void readSms(const QString& path, bool stored);
+    void readNext();
+    void listStored(int attempt);
     void smsArrived(const QString& path, bool stored, const QVariantMap& properties);
     void watchReceiving(const QString& path, bool watch);
     void sendCreated(quint64 id, const QString& smsPath);
     void finishSend(quint64 id, const QDBusError& error);
+    void finishSend(quint64 id, const SendOutcome& outcome);
+    void serviceGone();
+    void deleteSms(const QString& modemPath, const QString& smsPath);
     QDBusPendingCallWatcher* call(const QString& path, const QString& interface, const QString& method,
                                   const QVariantList& arguments = {}, int timeoutMs = kCallTimeoutMs);
 
@@ -61,4 +74,15 @@ private:
     quint64 lastId_ = 0;
     QSet<QString> reported_;
     QSet<QString> receiving_;
+    // Messages waiting to be read, and how many reads are awaited.
+    struct Read {
+        QString path;
+        bool stored = false;
+        int attempt = 0;
+    };
+    QList<Read> toRead_;
+    QSet<QString> reading_;
+    int readsInFlight_ = 0;
+    // Sends begun and not yet finished: their message's object once created.
+    QHash<quint64, QString> sending_;
 };

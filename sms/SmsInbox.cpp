@@ -88,3 +88,12 @@ QVariant SmsInbox::headerData(int section, Qt::Orientation orientation, int role
         return {};
     }
 }
+
+void SmsInbox::addUnreadable(const QString& path, const QString& reason)
+{
+    if (unreadablePaths_.contains(path))
+        return;
+    unreadablePaths_.insert(path);
+    unreadable_.append(reason);
+    emit unreadableChanged();
+}

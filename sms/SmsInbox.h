@@ -5,6 +5,8 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,6 +34,11 @@ public:
     // Matches every message again, after the book changed.
     void rematch();
 
+    // A message the modem holds that could not be read: kept, with why, so
+    // that the window says so.
+    void addUnreadable(const QString& path, const QString& reason);
+    const QStringList& unreadable() const { return unreadable_; }
+
     // The station's name, or "sconosciuto".
     static QString senderName(const Entry& entry);
 
@@ -45,4 +52,9 @@ private:
 
     const StationBook* book_;
     QList<Entry> entries_;
+    QStringList unreadable_;
+    QSet<QString> unreadablePaths_;
+
+signals:
+    void unreadableChanged();
 };

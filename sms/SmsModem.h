@@ -18,7 +18,8 @@ struct ModemStatus {
         Failed,      // ModemManager's answer was an error
     };
     State state = State::Checking;
-    // "Huawei E3372 (/org/freedesktop/ModemManager1/Modem/0)" once one is found.
+    // "Huawei E3372" once one is found, with its number where the SIM tells
+    // it ("Huawei E3372, +393331234567").
     QString modem;
     // Italian: what is missing and what to do, empty when Ready.
     QString reason;
@@ -32,6 +33,9 @@ struct SendOutcome {
     bool sent = false;
     // A sentence to show (Italian, "SMS non inviato: ..."), empty when sent.
     QString reason;
+    // Neither sent nor refused for sure: the modem or ModemManager stopped
+    // answering while the message may have gone.
+    bool unconfirmed = false;
 };
 
 // The modem the console sends and receives SMS with, behind which the
@@ -55,4 +59,7 @@ signals:
     // already when first looked at (marked stored). These follow the first
     // look at once: connect before the event loop runs again.
     void received(const ReceivedSms& message);
+    // A message the modem holds that could not be read, after the retries:
+    // its object and why (Italian). Never dropped without this.
+    void receiveFailed(const QString& path, const QString& reason);
 };

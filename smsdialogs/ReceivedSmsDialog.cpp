@@ -37,6 +37,23 @@ ReceivedSmsDialog::ReceivedSmsDialog(SmsInbox& inbox, SmsModem& modem, QWidget* 
     layout->addWidget(buttons);
     resize(720, 400);
 
+    unreadable_ = new QLabel(this);
+    unreadable_->setObjectName(QStringLiteral("unreadable"));
+    unreadable_->setWordWrap(true);
+    unreadable_->setStyleSheet(QStringLiteral("color: #b00000"));
+    layout->insertWidget(2, unreadable_);
+    const auto showUnreadable = [this, &inbox] {
+        const QStringList& reasons = inbox.unreadable();
+        unreadable_->setText(reasons.isEmpty() ? QString()
+                                               : QStringLiteral("Messaggi non letti: %1. %2")
+                                                     .arg(reasons.size())
+                                                     .arg(reasons.mid(0, 3).join(QLatin1Char(' '))));
+        unreadable_->setToolTip(reasons.join(QLatin1Char('\n')));
+        unreadable_->setVisible(!reasons.isEmpty());
+    };
+    connect(&inbox, &SmsInbox::unreadableChanged, this, showUnreadable);
+    showUnreadable();
+
     connect(&modem_, &SmsModem::statusChanged, this, &ReceivedSmsDialog::showModem);
     showModem();
 }

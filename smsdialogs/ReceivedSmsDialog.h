@@ -21,4 +21,5 @@ private:
     SmsModem& modem_;
     QTableView* table_;
     QLabel* modemState_;
+    QLabel* unreadable_ = nullptr;
 };

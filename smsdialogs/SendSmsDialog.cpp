@@ -1,6 +1,7 @@
 #include "smsdialogs/SendSmsDialog.h"
 
 #include "pinstore/PinKeeper.h"
+#include "sms/ModemManagerClient.h"
 #include "sms/SmsLogLines.h"
 #include "sms/SmsLogSink.h"
 #include "sms/SmsMessage.h"
@@ -17,7 +18,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,8 +65,20 @@ SendSmsDialog::SendSmsDialog(StationBook& book, PinKeeper& pins, SmsModem& modem
     station_->setObjectName(QStringLiteral("station"));
     pin_->setObjectName(QStringLiteral("pin"));
     pin_->setEchoMode(QLineEdit::Password);
-    pin_->setMaxLength(8);
-    pin_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), pin_));
+    // The controller's PIN: three digits.
+    pin_->setMaxLength(3);
+    pin_->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), pin_));
+    pin_->setToolTip(QStringLiteral("Il PIN della centralina: tre cifre."));
+    storeNote_ = wrapping(this, "storeNote", kAmber);
+    storeNote_->hide();
+    rememberWhy_ = wrapping(this, "rememberWhy", kAmber);
+    ticking_ = new QTimer(this);
+    ticking_->setInterval(1000);
+    connect(ticking_, &QTimer::timeout, this, &SendSmsDialog::showPending);
+    // A long name or number never makes the window wider than the screen:
+    // the lists show what fits, the whole in the tooltip.
+    station_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    station_->setMinimumContentsLength(24);
     remember_->setObjectName(QStringLiteral("rememberPin"));
     qrCode_->setObjectName(QStringLiteral("qrCode"));
     qrCode_->setAlignment(Qt::AlignCenter);
@@ -74,6 +90,7 @@ SendSmsDialog::SendSmsDialog(StationBook& book, PinKeeper& pins, SmsModem& modem
     form->addRow(QStringLiteral("Numero"), number_);
     form->addRow(QStringLiteral("&PIN della centralina"), pin_);
     form->addRow(QString(), remember_);
+    form->addRow(QString(), rememberWhy_);
     form->addRow(QStringLiteral("Messaggio"), command_);
     form->addRow(QString(), length_);
     form->addRow(QStringLiteral("Modem"), modemState_);
@@ -89,6 +106,7 @@ SendSmsDialog::SendSmsDialog(StationBook& book, PinKeeper& pins, SmsModem& modem
     layout->addWidget(problem_);
     layout->addWidget(qrCode_, 1);
     layout->addWidget(outcome_);
+    layout->addWidget(storeNote_);
     layout->addWidget(buttons);
 
     connect(station_, &QComboBox::currentIndexChanged, this, &SendSmsDialog::stationChosen);
@@ -107,7 +125,14 @@ SendSmsDialog::~SendSmsDialog() = default;
 void SendSmsDialog::setCommand(const QString& smsBoxText, const QString& profileStationName)
 {
     boxText_ = smsBoxText;
-    outcome_->clear();
+    // A send still out stays in view, with its station and the time left.
+    if (pending_ == 0)
+        outcome_->clear();
+    else
+        showPending();
+    // A book that could not be opened is tried again on each opening.
+    if (!book_.isOpen() && book_.open())
+        reloadStations();
     if (const auto found = book_.findByName(profileStationName)) {
         const int index = station_->findData(found->id);
         if (index >= 0)
@@ -122,8 +147,10 @@ void SendSmsDialog::reloadStations()
     {
         const QSignalBlocker blocker(station_);
         station_->clear();
-        for (const Station& station : book_.stations())
+        for (const Station& station : book_.stations()) {
             station_->addItem(station.name, station.id);
+            station_->setItemData(station_->count() - 1, station.name, Qt::ToolTipRole);
+        }
         const int index = station_->findData(chosen);
         station_->setCurrentIndex(index >= 0 ? index : (station_->count() > 0 ? 0 : -1));
     }
@@ -149,6 +176,7 @@ void SendSmsDialog::stationChosen()
 {
     const QString number = chosenNumber();
     number_->setText(number);
+    number_->setToolTip(number);
     pin_->clear();
     if (!number.isEmpty()) {
         const QPointer<SendSmsDialog> self(this);
@@ -157,9 +185,14 @@ void SendSmsDialog::stationChosen()
                 return;
             if (pin && self->pin_->text().isEmpty())
                 self->pin_->setText(*pin);
-            self->remember_->setChecked(pin.has_value() && self->pins_.canRemember() && !self->pins_.sessionPin(number));
-            if (!error.isEmpty())
-                self->outcome_->setText(error);
+            // Ticked when the store gave it; a failure never unticks what
+            // the operator chose.
+            if (pin.has_value() && self->pins_.canRemember() && !self->pins_.sessionPin(number))
+                self->remember_->setChecked(true);
+            if (!error.isEmpty()) {
+                self->storeNote_->setText(error);
+                self->storeNote_->show();
+            }
         });
     }
     refresh();
@@ -189,6 +222,9 @@ void SendSmsDialog::refresh()
     remember_->setToolTip(pins_.canRemember()
                               ? QStringLiteral("Il PIN resta nell'archivio delle password del desktop, mai nei file della console.")
                               : QStringLiteral("Non disponibile: %1.").arg(pins_.whyNotRemember()));
+    rememberWhy_->setText(pins_.canRemember() ? QString()
+                                              : QStringLiteral("Ricordare il PIN non è possibile: %1.").arg(pins_.whyNotRemember()));
+    rememberWhy_->setVisible(!pins_.canRemember());
 
     if (problem.isEmpty()) {
         QString qrProblem;
@@ -231,16 +267,19 @@ void SendSmsDialog::sendNow()
     pins_.keep(number, pin_->text(), remember_->isChecked() && remember_->isEnabled(),
                [self = QPointer<SendSmsDialog>(this)](const QString& error) {
                    if (self && !error.isEmpty()) {
-                       self->warning_->setText(error);
-                       self->warning_->setVisible(true);
+                       self->storeNote_->setText(error);
+                       self->storeNote_->show();
                    }
                });
+    storeNote_->hide();
     pendingName_ = chosenName();
     pendingNumber_ = number;
-    outcome_->setText(QStringLiteral("Invio in corso..."));
     outcome_->setStyleSheet(QString());
+    pendingSince_.start();
     pending_ = modem_.send(number, message->text());
     pendingMessage_ = std::move(message);
+    showPending();
+    ticking_->start();
     refresh();
 }
 
@@ -251,8 +290,23 @@ void SendSmsDialog::sendFinished(quint64 id, const SendOutcome& outcome)
     if (log_)
         log_->logLine(SmsLogLines::sent(pendingName_, pendingNumber_, *pendingMessage_, outcome));
     outcome_->setText(outcome.sent ? QStringLiteral("SMS inviato a %1.").arg(pendingName_) : outcome.reason);
-    outcome_->setStyleSheet(outcome.sent ? QString() : kRed);
+    outcome_->setToolTip(outcome_->text());
+    outcome_->setStyleSheet(outcome.sent ? QString() : outcome.unconfirmed ? kAmber : kRed);
+    ticking_->stop();
     pending_ = 0;
     pendingMessage_.reset();
     refresh();
+}
+
+void SendSmsDialog::showPending()
+{
+    if (pending_ == 0) {
+        ticking_->stop();
+        return;
+    }
+    const qint64 left = std::max<qint64>(0, (ModemManagerClient::kSendTimeoutMs - pendingSince_.elapsed()) / 1000);
+    outcome_->setText(QStringLiteral("Invio in corso a %1... (al massimo ancora %2 s)")
+                          .arg(fontMetrics().elidedText(pendingName_, Qt::ElideRight, 240))
+                          .arg(left));
+    outcome_->setToolTip(QStringLiteral("Invio in corso a %1 (%2)").arg(pendingName_, pendingNumber_));
 }

@@ -3,6 +3,7 @@
 #include "sms/SmsModem.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -10,6 +11,7 @@ class PinKeeper;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QPushButton;
 class SmsLogSink;
@@ -59,10 +61,19 @@ private:
     QLabel* qrCode_;
     QLabel* modemState_;
     QLabel* outcome_;
+    // The PIN store's own word (saved or not, read or not): never in the
+    // place of the send's outcome.
+    QLabel* storeNote_ = nullptr;
+    // Why the tick "Ricorda il PIN" is off, in the window itself.
+    QLabel* rememberWhy_ = nullptr;
+    // The send in flight, told each second with the time it may still take.
+    QTimer* ticking_ = nullptr;
+    QElapsedTimer pendingSince_;
     QPushButton* send_;
     quint64 pending_ = 0;
     // What the pending send was, for its log line.
     QString pendingName_;
     QString pendingNumber_;
     std::unique_ptr<SmsMessage> pendingMessage_;
+    void showPending();
 };

@@ -33,6 +33,11 @@ SmsConsole::SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> sto
     // A book that cannot be opened keeps its reason for the windows.
     book_->open();
     pins_->checkStore();
+    connect(modem_.get(), &SmsModem::receiveFailed, this, [this](const QString& path, const QString& reason) {
+        inbox_->addUnreadable(path, reason);
+        if (log_)
+            log_->logLine(QStringLiteral("SMS non letto: %1").arg(reason));
+    });
     connect(modem_.get(), &SmsModem::received, this, [this](const ReceivedSms& sms) {
         if (!inbox_->add(sms) || sms.stored || !log_)
             return;

@@ -79,6 +79,13 @@ void StationsDialog::reload()
     const qint64 chosen = chosenId();
     const QSignalBlocker blocker(list_);
     list_->clear();
+    // A book that could not be opened (locked by another program, a full
+    // disk) is tried again here, and its message goes once it opens.
+    if (!book_.isOpen() && book_.open()) {
+        showError(QString());
+        for (QWidget* w : std::initializer_list<QWidget*>{add_, save_, remove_, name_, number_, note_})
+            w->setEnabled(true);
+    }
     if (!book_.isOpen()) {
         showError(book_.error().isEmpty() ? QStringLiteral("La rubrica delle stazioni non è aperta.") : book_.error());
         for (QWidget* w : std::initializer_list<QWidget*>{add_, save_, remove_, name_, number_, note_})
@@ -86,7 +93,10 @@ void StationsDialog::reload()
         return;
     }
     for (const Station& station : book_.filtered(filter_->text())) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1  -  %2").arg(station.name, station.number), list_);
+        // What fits; the whole in the tooltip.
+        const QString whole = QStringLiteral("%1  -  %2").arg(station.name, station.number);
+        auto* item = new QListWidgetItem(list_->fontMetrics().elidedText(whole, Qt::ElideMiddle, 560), list_);
+        item->setToolTip(whole);
         item->setData(Qt::UserRole, station.id);
         if (station.id == chosen)
             list_->setCurrentItem(item);

@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,15 +24,48 @@ QString newConnectionName()
     return QStringLiteral("zarno-stazioni-%1").arg(++next);
 }
 
+// How long a statement waits for another program's lock on the file: short,
+// so that the window never stalls on it; the next action tries again.
+constexpr int kBusyTimeoutMs = 50;
+
+// SQLite's reason in Italian; its own words only after a colon.
 QString reasonOf(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : text;
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xFF;
+    if (number) {
+        switch (code) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            return QStringLiteral("il file è bloccato da un altro programma; si riprova alla prossima azione");
+        case 8: // SQLITE_READONLY
+            return QStringLiteral("il file è di sola lettura");
+        case 10: // SQLITE_IOERR
+            return QStringLiteral("errore di lettura o scrittura sul disco: %1").arg(text);
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            return QStringLiteral("il file è danneggiato o non è un database");
+        case 13: // SQLITE_FULL
+            return QStringLiteral("il disco è pieno");
+        case 14: // SQLITE_CANTOPEN
+            return QStringLiteral("il file non si può aprire: %1").arg(text);
+        default:
+            break;
+        }
+    }
+    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : QStringLiteral("errore del database: %1").arg(text);
+}
+
+// A name as the eye reads it: the same letters in any case or composition.
+QString folded(const QString& name)
+{
+    return name.trimmed().normalized(QString::NormalizationForm_KC).toCaseFolded();
 }
 
 bool sameName(const QString& a, const QString& b)
 {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+    return folded(a) == folded(b);
 }
 
 } // namespace
@@ -70,6 +104,9 @@ bool StationBook::open()
     if (open_)
         return true;
     error_.clear();
+    // Made on this open (not there before): removed again if it cannot be
+    // made a book, so that no empty file stands in the way of the next try.
+    const bool fresh = !QFileInfo::exists(path_);
     if (!QSqlDatabase::isDriverAvailable(kDriver))
         return fail(QStringLiteral("manca il driver SQLite di Qt (pacchetto libqt6sql6-sqlite)."));
     const QFileInfo info(path_);
@@ -84,7 +121,7 @@ bool StationBook::open()
     if (info.exists()) {
         // Look at the version first without the right to write, so that a
         // file the book will not use stays exactly as it is.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
         if (!db.open())
             return sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
         int version = 0;
@@ -115,12 +152,18 @@ bool StationBook::open()
                             .arg(kSchemaVersion));
         if (version == 0 && objects > 0)
             return fail(QStringLiteral("il file non è una rubrica delle stazioni della console; non è stato modificato."));
-        db.setConnectOptions(QString());
     }
-    if (!db.open())
-        return sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+        const bool failed = sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
+        if (fresh)
+            QFile::remove(path_);
+        return failed;
+    }
     if (!prepareSchema() || !readAll()) {
         db.close();
+        if (fresh)
+            QFile::remove(path_);
         return false;
     }
     open_ = true;
@@ -217,11 +260,12 @@ std::optional<Station> StationBook::findByNumber(const QString& number) const
 bool StationBook::acceptable(Station& station, qint64 exceptId)
 {
     error_.clear();
-    if (!open_)
-        return fail(QStringLiteral("la rubrica non è aperta."));
+    // A book that could not be opened (locked, a full disk) is tried again.
+    if (!open_ && !open())
+        return false;
     station.name = station.name.trimmed();
-    if (station.name.isEmpty())
-        return fail(QStringLiteral("manca il nome della stazione."));
+    if (const QString why = nameProblem(station.name); !why.isEmpty())
+        return fail(why);
     for (const Station& other : stations_) {
         if (other.id != exceptId && sameName(other.name, station.name))
             return fail(QStringLiteral("c'è già una stazione di nome «%1».").arg(other.name));
@@ -277,8 +321,8 @@ bool StationBook::update(const Station& station)
 bool StationBook::remove(qint64 id)
 {
     error_.clear();
-    if (!open_)
-        return fail(QStringLiteral("la rubrica non è aperta."));
+    if (!open_ && !open())
+        return false;
     const auto found = std::find_if(stations_.begin(), stations_.end(), [&](const Station& s) { return s.id == id; });
     if (found == stations_.end())
         return fail(QStringLiteral("la stazione da togliere non è nella rubrica."));
@@ -289,4 +333,23 @@ bool StationBook::remove(qint64 id)
         return sqlFailed(QStringLiteral("eliminazione della stazione «%1»").arg(found->name), reasonOf(query.lastError()));
     stations_.erase(found);
     return true;
+}
+
+QString StationBook::nameProblem(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("manca il nome della stazione.");
+    if (name.size() > kMaxNameLength)
+        return QStringLiteral("il nome della stazione è lungo %1 caratteri: al massimo %2.").arg(name.size()).arg(kMaxNameLength);
+    for (const QChar c : name) {
+        const QChar::Category category = c.category();
+        // Controls, line breaks, and the invisible ones that reverse or hide
+        // text (direction overrides and isolates, zero-width spaces).
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph || c.unicode() == 0xFEFF)
+            return QStringLiteral("il nome della stazione contiene un carattere invisibile o di controllo (U+%1): "
+                                  "scriverlo senza.")
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return {};
 }

@@ -18,6 +18,11 @@
 class StationBook {
 public:
     static constexpr int kSchemaVersion = 1;
+    // A station's name, as a profile header's field may hold it.
+    static constexpr int kMaxNameLength = 60;
+    // Why `name` cannot be a station's name (empty, too long, a control or
+    // invisible character); empty when it can.
+    static QString nameProblem(const QString& name);
 
     // The file in the user's data folder of the console.
     static QString defaultPath();
@@ -45,8 +50,9 @@ public:
     std::optional<Station> findByNumber(const QString& number) const;
 
     // Adds a station (its number cleaned); gives it its id. Refused, with the
-    // reason in error(), when the name is empty or taken, or the number is not
-    // in international form.
+    // reason in error(), when the name is not one (nameProblem) or is taken
+    // (the same letters in any case or Unicode composition), or the number
+    // is not in international form. A book not open is opened first.
     bool add(Station& station);
     // Changes the station with the same id, under the same checks.
     bool update(const Station& station);

@@ -14,9 +14,16 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QDBusConnection>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <functional>
 
@@ -275,9 +282,17 @@ TEST_F(StationBookTest, TwoBooksOpenAtOnceKeepTheirOwnFiles)
 // A secret store in memory, that can be made to fail.
 class MemoryStore : public SecretStore {
 public:
-    void probe(ProbeDone done) override { later([=, this] { done(unavailable); }); }
+    void probe(ProbeDone done) override
+    {
+        if (!silentProbe)
+            later([=, this] { done(unavailable); });
+        else
+            lateProbe = done;
+    }
     void read(const QString& key, ReadDone done) override
     {
+        if (silent)
+            return;
         later([=, this] {
             if (!failure.isEmpty())
                 done(std::nullopt, failure);
@@ -287,6 +302,8 @@ public:
     }
     void write(const QString& key, const QString& secret, WriteDone done) override
     {
+        if (silent)
+            return;
         later([=, this] {
             if (failure.isEmpty())
                 secrets.insert(key, secret);
@@ -305,6 +322,10 @@ public:
     QMap<QString, QString> secrets;
     QString unavailable;
     QString failure;
+    // Never answers a read or a save; the check is answered only by hand (lateProbe).
+    bool silent = false;
+    bool silentProbe = false;
+    ProbeDone lateProbe;
 
 private:
     void later(std::function<void()> f) { QTimer::singleShot(0, &context_, f); }
@@ -398,6 +419,160 @@ TEST(PinKeeperStore, TheDesktopStoreIsNotOfferedWhenTheSessionHasNone)
     EXPECT_FALSE(keeper.canRemember());
     EXPECT_TRUE(keeper.whyNotRemember().contains(QStringLiteral("archivio delle password")))
         << keeper.whyNotRemember().toStdString();
+}
+
+// A store that never answers: not offered after its check's two seconds
+// (nor later, when its answer comes after all), and a save or a read told
+// as failed within five, the PIN kept for the session.
+TEST(PinKeeperStore, AStoreThatNeverAnswersIsToldWithinItsTimeLimits)
+{
+    MemoryStore silent;
+    silent.silentProbe = true;
+    silent.silent = true;
+    PinKeeper keeper(&silent);
+    bool checked = false;
+    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
+    QElapsedTimer clock;
+    clock.start();
+    keeper.checkStore();
+    ASSERT_TRUE(until([&] { return checked; }));
+    EXPECT_FALSE(keeper.canRemember());
+    EXPECT_TRUE(keeper.whyNotRemember().contains(QStringLiteral("non ha risposto"))) << keeper.whyNotRemember().toStdString();
+    // Its answer, too late, changes nothing.
+    ASSERT_TRUE(bool(silent.lateProbe));
+    silent.lateProbe(QString());
+    EXPECT_FALSE(keeper.canRemember());
+
+    // Offered, then silent: a save is told as not done, once.
+    MemoryStore answering;
+    PinKeeper second(&answering);
+    second.checkStore();
+    ASSERT_TRUE(until([&] { return second.canRemember(); }));
+    answering.silent = true;
+    int told = 0;
+    QString error;
+    second.keep(QStringLiteral("+393471234567"), QStringLiteral("123"), true, [&](const QString& e) {
+        ++told;
+        error = e;
+    });
+    ASSERT_TRUE(until([&] { return told > 0; }));
+    EXPECT_TRUE(error.contains(QStringLiteral("non è stato salvato"))) << error.toStdString();
+    EXPECT_EQ(second.sessionPin(QStringLiteral("+393471234567")), QStringLiteral("123"));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    EXPECT_EQ(told, 1);
+}
+
+// A secret service's name on the session bus with nothing QtKeychain can
+// reach behind it: not offered.
+TEST(PinKeeperStore, AStoreOnTheBusThatCannotBeReachedIsNotOffered)
+{
+    PrivateBus session(QStringLiteral("session"));
+    if (!session.problem().isEmpty())
+        GTEST_SKIP() << session.problem().toStdString();
+    QDBusConnection squatter = session.connect(QStringLiteral("squatter"));
+    ASSERT_TRUE(squatter.registerService(QStringLiteral("org.freedesktop.secrets")));
+    KeychainSecretStore store;
+    PinKeeper keeper(&store);
+    bool checked = false;
+    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
+    keeper.checkStore();
+    ASSERT_TRUE(until([&] { return checked; }));
+    EXPECT_FALSE(keeper.canRemember()) << "offered a store that saves nothing";
+    EXPECT_FALSE(keeper.whyNotRemember().isEmpty());
+}
+
+// Names that fool the eye are refused: a reversed number, two entries that
+// look alike, a name over two rows, one wider than any window.
+TEST_F(StationBookTest, NamesThatFoolTheEyeAreRefused)
+{
+    StationBook book(path());
+    ASSERT_TRUE(book.open()) << book.error().toStdString();
+    Station first = station("Caf\u00e9 Alto", "+393471234567");
+    ASSERT_TRUE(book.add(first)) << book.error().toStdString();
+    struct Case {
+        const char* what;
+        QString name;
+        const char* reasonHolds;
+    };
+    const Case cases[] = {
+        {"a direction override", QStringLiteral("Monte \u202E1234"), "invisibile"},
+        {"an isolate", QStringLiteral("Monte \u2066Rosa\u2069"), "invisibile"},
+        {"a zero-width space", QStringLiteral("Monte\u200BRosa"), "invisibile"},
+        {"a line break", QStringLiteral("Monte\nRosa"), "controllo"},
+        {"too long", QString(10000, QLatin1Char('x')), "al massimo 60"},
+        {"the same, composed otherwise", QStringLiteral("Cafe\u0301 Alto"), "c'è già"},
+        {"the same, another case", QStringLiteral("CAF\u00c9 ALTO"), "c'è già"},
+        {"the same, full-width letters", QStringLiteral("\uff23af\u00e9 Alto"), "c'è già"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Station other{0, c.name, QStringLiteral("+393470000000"), {}};
+        EXPECT_FALSE(book.add(other));
+        EXPECT_TRUE(book.error().contains(QString::fromUtf8(c.reasonHolds))) << book.error().toStdString();
+    }
+    EXPECT_EQ(book.stations().size(), 1);
+    Station fine = station("Monte Rosa", "+393470000000");
+    EXPECT_TRUE(book.add(fine)) << book.error().toStdString();
+}
+
+// A book another program holds in an exclusive transaction: opening and
+// adding never hold the caller more than a tenth of a second, say so in
+// Italian, and work once the other lets go.
+TEST_F(StationBookTest, ALockedBookNeverStallsAndWorksOnceReleased)
+{
+    {
+        StationBook made(path());
+        ASSERT_TRUE(made.open()) << made.error().toStdString();
+    }
+    const QString other = QStringLiteral("altro-programma");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        db.setDatabaseName(path());
+        ASSERT_TRUE(db.open());
+        QSqlQuery lock(db);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(lock.exec(QStringLiteral("INSERT INTO stations (name, number, note) VALUES ('X', '+393471111111', '')")));
+
+        StationBook book(path());
+        QElapsedTimer held;
+        held.start();
+        EXPECT_FALSE(book.open());
+        EXPECT_LT(held.elapsed(), 100);
+        EXPECT_TRUE(book.error().contains(QStringLiteral("bloccato"))) << book.error().toStdString();
+        EXPECT_FALSE(book.error().contains(QStringLiteral("database is locked"))) << book.error().toStdString();
+        Station s = station("Monte Baldo", "+393471234567");
+        held.restart();
+        EXPECT_FALSE(book.add(s));
+        EXPECT_LT(held.elapsed(), 100);
+
+        ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
+        // Released: the next action opens it and works.
+        EXPECT_TRUE(book.add(s)) << book.error().toStdString();
+        EXPECT_TRUE(book.isOpen());
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+// A book first made where nothing more can be written (a full disk, here a
+// file size limit of nothing) leaves no empty file behind, and is made at the
+// next try once there is room.
+TEST_F(StationBookTest, ABookThatCannotBeMadeLeavesNoFileAndIsMadeLater)
+{
+    StationBook book(path());
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const bool opened = book.open();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(opened);
+    EXPECT_FALSE(book.error().isEmpty());
+    EXPECT_FALSE(QFile::exists(path())) << "an empty file was left";
+    Station s = station("Monte Baldo", "+393471234567");
+    EXPECT_TRUE(book.add(s)) << book.error().toStdString();
 }
 
 } // namespace

@@ -9,12 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -165,9 +167,60 @@ TEST_F(SmsModemTest, CreateGetsTheExactNumberAndTextAndSendIsCalledOnce)
     EXPECT_EQ(created.value(QStringLiteral("number")).toString(), QStringLiteral("+393471234567"));
     EXPECT_EQ(created.value(QStringLiteral("text")).toString(), text);
     EXPECT_EQ(fake_->sent, QStringList{QStringLiteral("/org/freedesktop/ModemManager1/SMS/0")});
-    // A message that went stays in the modem's list, as ModemManager keeps it.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(fake_->deleted.isEmpty());
+    // Sent, it leaves the modem's list all the same: its text holds the PIN.
+    EXPECT_TRUE(until([&] { return fake_->deleted == fake_->sent; }));
+}
+
+// More messages at once than the system bus lets one connection await
+// replies for: those the modem held at start and a flood announced, every
+// one listed.
+TEST_F(SmsModemTest, AThousandHeldAndAThousandAnnouncedAreAllListed)
+{
+    const QString modem = fake_->addModem();
+    for (int i = 0; i < 1000; ++i)
+        fake_->receive(modem, QStringLiteral("+39347%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("tenuto %1").arg(i),
+                       QStringLiteral("2025-03-11T08:00:00Z"), false);
+    ASSERT_TRUE(fake_->start());
+    QSet<QString> texts;
+    QStringList failures;
+    client_ = std::make_unique<ModemManagerClient>(bus_->connect(QStringLiteral("console")));
+    QObject::connect(client_.get(), &SmsModem::received, client_.get(),
+                     [&](const ReceivedSms& sms) { texts.insert(sms.text); });
+    QObject::connect(client_.get(), &SmsModem::receiveFailed, client_.get(),
+                     [&](const QString&, const QString& reason) { failures.append(reason); });
+    for (int i = 0; i < 1000; ++i)
+        fake_->receive(modem, QStringLiteral("+39348%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("nuovo %1").arg(i));
+    QDeadlineTimer limit(120000);
+    while (texts.size() < 2000 && failures.isEmpty() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(texts.size(), 2000);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// ModemManager gone while a message is out: said at once, as not confirmed,
+// never as sent or as surely not sent.
+TEST_F(SmsModemTest, ModemManagerLeavingMidSendIsToldAtOnceAsUnconfirmed)
+{
+    fake_->addModem();
+    ASSERT_TRUE(fake_->start());
+    ASSERT_TRUE(client().status().ready());
+    fake_->holdSend(true);
+    std::optional<SendOutcome> outcome;
+    const quint64 id = client().send(QStringLiteral("+393471234567"), QStringLiteral("123C##Q9"));
+    QObject::connect(&client(), &SmsModem::sendFinished, &client(), [&](quint64 done, const SendOutcome& o) {
+        if (done == id)
+            outcome = o;
+    });
+    ASSERT_TRUE(until([&] { return fake_->sent.size() == 1; }));
+    fake_->stop();
+    // Well before the send's own time limit of a minute.
+    QDeadlineTimer soon(10000);
+    while (!outcome && !soon.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->sent);
+    EXPECT_TRUE(outcome->unconfirmed);
+    EXPECT_TRUE(outcome->reason.contains(QStringLiteral("prima di inviarlo di nuovo"))) << outcome->reason.toStdString();
 }
 
 TEST_F(SmsModemTest, ARefusedSendGivesItsReasonInItalian)

@@ -31,7 +31,8 @@ public:
         sent.append({number, text});
         const quint64 id = ++last_;
         const SendOutcome outcome = answer;
-        QTimer::singleShot(0, this, [this, id, outcome] { emit sendFinished(id, outcome); });
+        if (!hold)
+            QTimer::singleShot(0, this, [this, id, outcome] { emit sendFinished(id, outcome); });
         return id;
     }
     void setStatus(const ModemStatus& status)
@@ -42,6 +43,9 @@ public:
 
     QList<QPair<QString, QString>> sent;
     SendOutcome answer{true, {}};
+    // The answer waits to be given by hand (finish()).
+    bool hold = false;
+    void finish(const SendOutcome& outcome) { emit sendFinished(last_, outcome); }
 
 private:
     ModemStatus status_{ModemStatus::State::Ready, QStringLiteral("Modem di prova"), {}};
@@ -207,6 +211,46 @@ TEST_F(SmsWindowsTest, StationsAddedInTheBookReachTheSendWindow)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(part<QComboBox>(dialog, "station")->currentText(), QStringLiteral("Passo Rolle"));
     EXPECT_EQ(part<QLabel>(dialog, "number")->text(), QStringLiteral("+393331112222"));
+}
+
+// A send still out when the window is closed is shown again on reopening,
+// with its station and the time left; its end, unconfirmed, says to check
+// before sending again.
+TEST_F(SmsWindowsTest, ASendInFlightSurvivesTheWindowClosing)
+{
+    modem_->hold = true;
+    SendSmsDialog* dialog = sendWindow(QStringLiteral("C###*       "), QStringLiteral("Monte Baldo"));
+    ASSERT_NE(dialog, nullptr);
+    part<QLineEdit>(dialog, "pin")->setText(QStringLiteral("482"));
+    settle();
+    part<QPushButton>(dialog, "send")->click();
+    settle();
+    dialog->close();
+    settle();
+    dialog = sendWindow(QStringLiteral("C#1"), QString());
+    const QString shown = part<QLabel>(dialog, "outcome")->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Invio in corso a Monte Baldo"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" s)"))) << shown.toStdString();
+    EXPECT_FALSE(part<QPushButton>(dialog, "send")->isEnabled());
+    modem_->finish(SendOutcome{false,
+                               QStringLiteral("SMS non confermato: il modem non ha risposto in tempo. Controllare sul "
+                                              "telefono della stazione prima di inviarlo di nuovo."),
+                               true});
+    settle();
+    EXPECT_TRUE(part<QLabel>(dialog, "outcome")->text().contains(QStringLiteral("prima di inviarlo di nuovo")));
+}
+
+// The PIN takes the controller's three digits; why it cannot be remembered
+// is written in the window, not only in a tooltip.
+TEST_F(SmsWindowsTest, ThePinTakesThreeDigitsAndTheRememberReasonShows)
+{
+    SendSmsDialog* dialog = sendWindow(QStringLiteral("C###*       "), QStringLiteral("Monte Baldo"));
+    ASSERT_NE(dialog, nullptr);
+    auto* pin = part<QLineEdit>(dialog, "pin");
+    EXPECT_EQ(pin->maxLength(), 3);
+    auto* why = part<QLabel>(dialog, "rememberWhy");
+    EXPECT_FALSE(why->isHidden());
+    EXPECT_TRUE(why->text().startsWith(QStringLiteral("Ricordare il PIN non è possibile"))) << why->text().toStdString();
 }
 
 } // namespace

@@ -171,6 +171,8 @@ bool FakeModemManager::handleMessage(const QDBusMessage& message, const QDBusCon
     }
     if (sms_.contains(path) && interface == Api::sms() && member == QStringLiteral("Send")) {
         sent.append(path);
+        if (holdSend_)
+            return true; // taken, never answered
         if (!refusalName_.isEmpty())
             return refuse(refusalName_, refusalMessage_);
         sms_[path].state = Api::SmsSent;

@@ -53,6 +53,8 @@ public:
 
     // Send answers with this error from now on; an empty name sends.
     void refuseSend(const QString& errorName, const QString& errorMessage = QString());
+    // Send is never answered from now on (a modem waiting on the network).
+    void holdSend(bool hold) { holdSend_ = hold; }
 
     // What Create was given, in order, the SMS objects Send was called on,
     // and those Delete removed.
@@ -75,4 +77,5 @@ private:
     QString refusalName_;
     QString refusalMessage_;
     bool started_ = false;
+    bool holdSend_ = false;
 };

@@ -49,6 +49,8 @@ PrivateBus::PrivateBus(const QString& type)
                    "  <type>%1</type>\n"
                    "  <listen>unix:path=%2</listen>\n"
                    "  <auth>EXTERNAL</auth>\n"
+                   // The system bus's own limit: past it a connection's calls get LimitsExceeded.
+                   "  <limit name=\"max_replies_per_connection\">128</limit>\n"
                    "  <policy context=\"default\">\n"
                    "    <allow user=\"*\"/>\n"
                    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
