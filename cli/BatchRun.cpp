@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 
 #include "cli/ProgressBoard.h"
+#include "cli/RegisterEntry.h"
 #include "cli/StationRun.h"
 #include "cli/StopSignals.h"
 
@@ -72,6 +73,17 @@ public:
 
     void runQueue(const Queue& queue)
     {
+        // Each thread its own connection to the register.
+        std::unique_ptr<StationRegister> book;
+        if (!options.book.isEmpty()) {
+            book = std::make_unique<StationRegister>(options.book, options.bookLocal);
+            if (!book->open()) {
+                board.message(book->error());
+                book.reset();
+            } else if (const QString notice = book->takeNotice(); !notice.isEmpty() && !noticeSaid.exchange(true)) {
+                board.message(notice);
+            }
+        }
         bool first = true;
         for (Entry* entry : queue.entries) {
             if (stop.stopAsked() || (failed.load() && !options.keepGoing))
@@ -99,6 +111,8 @@ public:
                 writeReport();
                 board.message(SendReport::summary(kept));
             }
+            if (book && !book->record(RegisterEntry::of(done, done.profile)))
+                board.message(book->error());
             if (done.state != SendReport::State::Done)
                 failed.store(true);
         }
@@ -127,6 +141,7 @@ public:
     QMutex reportMutex;
     QMutex prompting;
     std::atomic<bool> failed{false};
+    std::atomic<bool> noticeSaid{false};
 };
 
 BatchRun::BatchRun(SendReport& report, StopSignals& stop, Options options)

@@ -31,6 +31,8 @@ public:
         bool keepGoing = false;
         bool waitDevice = false; // wait for the adapter to go and come back between rows
         bool terminal = false;   // progress lines in place; the swap may be confirmed with Enter
+        QString book;            // the register each station's send is recorded in; empty: none
+        QString bookLocal;       // the laptop's file, when the register is a server
     };
 
     BatchRun(SendReport& report, StopSignals& stop, Options options);

@@ -2,6 +2,7 @@
 
 #include "cli/BatchRun.h"
 #include "cli/PortOpening.h"
+#include "cli/RegisterEntry.h"
 #include "cli/SendReport.h"
 #include "cli/StationLoad.h"
 #include "cli/StationRun.h"
@@ -12,6 +13,7 @@
 #include "devices/SystemDeviceList.h"
 #include "panelmodel/InputCommand.h"
 #include "panelmodel/InputSchema.h"
+#include "panelmodel/ProfileDifferences.h"
 #include "panelmodel/ProfilePlan.h"
 #include "profile/StationProfile.h"
 
@@ -26,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace cli {
@@ -204,6 +207,36 @@ const QCommandLineOption kNoClockOption({QStringLiteral("no-clock")},
                                         QStringLiteral("Senza l'impostazione dell'orologio."));
 const QCommandLineOption kDryRunOption({QStringLiteral("dry-run")},
                                        QStringLiteral("Controlla, costruisce e mostra; non apre la porta."));
+
+const QCommandLineOption kBookOption({QStringLiteral("book")},
+                                     QStringLiteral("Il registro delle stazioni: un file (predefinito: quello della "
+                                                    "console) o un server, postgresql://utente@host:porta/database."),
+                                     QStringLiteral("registro"));
+const QCommandLineOption kNoBookOption({QStringLiteral("no-book")},
+                                       QStringLiteral("Non registra gli invii nel registro delle stazioni."));
+const QCommandLineOption kJsonOption({QStringLiteral("json")}, QStringLiteral("In JSON."));
+
+// The register the options name: --book, else the console's; empty with --no-book.
+QString bookOf(const QCommandLineParser& parser)
+{
+    if (parser.isSet(kNoBookOption))
+        return {};
+    return parser.isSet(kBookOption) ? parser.value(kBookOption) : StationRegister::defaultPath();
+}
+
+// Opens the register for reading; null (the reason said) when it cannot.
+std::unique_ptr<StationRegister> openBook(const QCommandLineParser& parser)
+{
+    auto book = std::make_unique<StationRegister>(
+        parser.isSet(kBookOption) ? parser.value(kBookOption) : StationRegister::defaultPath(), StationRegister::defaultPath());
+    if (!book->open()) {
+        err(book->error());
+        return nullptr;
+    }
+    if (const QString notice = book->takeNotice(); !notice.isEmpty())
+        err(notice);
+    return book;
+}
 
 QString logFolderOf(const QCommandLineParser& parser)
 {
@@ -385,7 +418,7 @@ int send(const QStringList& arguments)
                                           "inviati. Mai i comandi che cancellano o azzerano.")};
     if (!parse(parser, arguments,
                {kPortOption, set, kOnlyOption, kPauseOption, kDryRunOption, kNoClockOption, kSettingsOption,
-                kReportOption, kLogDirOption, kNoLogOption},
+                kReportOption, kLogDirOption, kNoLogOption, kBookOption, kNoBookOption},
                text))
         return kRefused;
     if (parser.positionalArguments().size() != 2) {
@@ -486,6 +519,13 @@ int send(const QStringList& arguments)
     report.stations.append(station);
     err(SendReport::summary(station));
     writeReport(report, reportFile);
+    if (const QString book = bookOf(parser); !book.isEmpty()) {
+        StationRegister reg(book, StationRegister::defaultPath());
+        if (!reg.open() || !reg.record(RegisterEntry::of(station, profile)))
+            err(reg.error());
+        else if (const QString notice = reg.takeNotice(); !notice.isEmpty())
+            err(notice);
+    }
     return report.exitStatus();
 }
 
@@ -518,7 +558,8 @@ int batch(const QStringList& arguments)
                        "tra l'una e l'altra (Invio sul terminale, o --wait-device).")};
     if (!parse(parser, arguments,
                {profileOption, portOption, jobs, keepGoing, kOnlyOption, kPauseOption, kNoClockOption, kDryRunOption,
-                waitDevice, resume, kSettingsOption, kReportOption, kLogDirOption, kNoLogOption},
+                waitDevice, resume, kSettingsOption, kReportOption, kLogDirOption, kNoLogOption, kBookOption,
+                kNoBookOption},
                text))
         return kRefused;
     if (parser.positionalArguments().size() != 2) {
@@ -681,6 +722,8 @@ int batch(const QStringList& arguments)
     runOptions.keepGoing = parser.isSet(keepGoing);
     runOptions.waitDevice = parser.isSet(waitDevice);
     runOptions.terminal = onTerminal();
+    runOptions.book = bookOf(parser);
+    runOptions.bookLocal = StationRegister::defaultPath();
     const QDateTime began = QDateTime::currentDateTime();
     BatchRun(report, stopSignals, runOptions).run(entries);
     report.ended = QDateTime::currentDateTime();
@@ -706,6 +749,139 @@ int batch(const QStringList& arguments)
         status = kFailed;
     err(QStringLiteral("Lotto finito in %1 s: stato %2.").arg(began.msecsTo(report.ended) / 1000.0, 0, 'f', 1).arg(status));
     return status;
+}
+
+int stations(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    if (!parse(parser, arguments, {kJsonOption, kBookOption},
+               {QStringLiteral("stations [--json] [--book REGISTRO]"),
+                QStringLiteral("Ogni stazione del registro con il suo ultimo invio: quando, come, l'esito, quanti invii.")}))
+        return kRefused;
+    const auto book = openBook(parser);
+    if (!book)
+        return kFailed;
+    const QList<StationRegister::Station> all = book->stations();
+    if (parser.isSet(kJsonOption)) {
+        QJsonArray list;
+        for (const StationRegister::Station& station : all)
+            list.append(QJsonObject{{QStringLiteral("stazione"), station.name},
+                                    {QStringLiteral("ultimo_invio"), station.at.toString(Qt::ISODate)},
+                                    {QStringLiteral("via"), station.way},
+                                    {QStringLiteral("esito"), station.outcome},
+                                    {QStringLiteral("invii"), station.sends}});
+        std::fputs(QJsonDocument(list).toJson(QJsonDocument::Indented).constData(), stdout);
+        return kDone;
+    }
+    if (all.isEmpty())
+        out(QStringLiteral("Il registro non ha ancora invii."));
+    for (const StationRegister::Station& station : all)
+        out(QStringLiteral("%1\t%2\t%3\t%4\t%5 invii")
+                .arg(station.name, station.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), station.way, station.outcome)
+                .arg(station.sends));
+    return kDone;
+}
+
+int history(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const CommandText text{QStringLiteral("history STAZIONE [--json] [--book REGISTRO]"),
+                           QStringLiteral("Ogni invio alla stazione, dal più recente: quando, come, il profilo, "
+                                          "l'esito e ogni comando con il suo testo e le risposte.")};
+    if (!parse(parser, arguments, {kJsonOption, kBookOption}, text))
+        return kRefused;
+    if (parser.positionalArguments().size() != 2) {
+        err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
+        return kRefused;
+    }
+    const auto book = openBook(parser);
+    if (!book)
+        return kFailed;
+    const QString name = parser.positionalArguments().at(1);
+    const QList<StationRegister::Send> sends = book->history(name);
+    if (parser.isSet(kJsonOption)) {
+        QJsonArray list;
+        for (const StationRegister::Send& send : sends) {
+            QJsonArray commands;
+            for (const StationRegister::Command& c : send.commands)
+                commands.append(QJsonObject{{QStringLiteral("didascalia"), c.caption},
+                                            {QStringLiteral("testo"), c.text},
+                                            {QStringLiteral("esito"), c.outcome},
+                                            {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)}});
+            list.append(QJsonObject{{QStringLiteral("quando"), send.at.toString(Qt::ISODate)},
+                                    {QStringLiteral("via"), send.way},
+                                    {QStringLiteral("profilo"), send.profileFile},
+                                    {QStringLiteral("impronta"), send.profileHash},
+                                    {QStringLiteral("esito"), send.outcome},
+                                    {QStringLiteral("comandi"), commands}});
+        }
+        std::fputs(QJsonDocument(list).toJson(QJsonDocument::Indented).constData(), stdout);
+        return kDone;
+    }
+    if (sends.isEmpty()) {
+        err(QStringLiteral("Nessun invio registrato alla stazione \"%1\".").arg(name));
+        return kFailed;
+    }
+    for (const StationRegister::Send& send : sends) {
+        out(QStringLiteral("%1\t%2\t%3\t%4").arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), send.way,
+                                                  send.profileFile.isEmpty() ? QStringLiteral("-") : send.profileFile,
+                                                  send.outcome));
+        for (const StationRegister::Command& c : send.commands)
+            out(QStringLiteral("  %1\t%2\t%3%4").arg(c.caption, c.text, c.outcome,
+                                                     c.replies.isEmpty() ? QString()
+                                                                         : QStringLiteral("\t") + c.replies.join(QStringLiteral(" | "))));
+    }
+    return kDone;
+}
+
+int diff(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    const CommandText text{QStringLiteral("diff PROFILO STAZIONE [--book REGISTRO]"),
+                           QStringLiteral("Elenca, campo per campo, dove il profilo differisce da ciò che la stazione "
+                                          "ha ricevuto per ultimo, e ciò che non le è mai stato inviato. Uscita 0 "
+                                          "quando non c'è differenza, 1 quando c'è.")};
+    if (!parse(parser, arguments, {kBookOption}, text))
+        return kRefused;
+    if (parser.positionalArguments().size() != 3) {
+        err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
+        return kRefused;
+    }
+    const StationLoad load = StationLoad::fromFile(parser.positionalArguments().at(1));
+    if (!load.ok) {
+        for (const QString& error : load.errors)
+            err(error);
+        return kRefused;
+    }
+    const auto book = openBook(parser);
+    if (!book)
+        return kRefused;
+    const QString station = parser.positionalArguments().at(2);
+    const QList<panelmodel::ProfileDifference> differences =
+        panelmodel::ProfileDifferences::between(load.values, book->lastValues(station));
+    for (const panelmodel::ProfileDifference& d : differences)
+        out(panelmodel::ProfileDifferences::line(d));
+    if (differences.isEmpty())
+        err(QStringLiteral("Nessuna differenza: la stazione \"%1\" ha ricevuto ogni valore del profilo.").arg(station));
+    return differences.isEmpty() ? kDone : kFailed;
+}
+
+int exportBook(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    if (!parse(parser, arguments, {kJsonOption, kBookOption},
+               {QStringLiteral("export [--json] [--book REGISTRO]"),
+                QStringLiteral("Scrive tutto il registro sull'uscita standard: in CSV (una riga per comando, "
+                               "separato da punto e virgola) o in JSON.")}))
+        return kRefused;
+    const auto book = openBook(parser);
+    if (!book)
+        return kFailed;
+    if (parser.isSet(kJsonOption))
+        std::fputs(book->toJson().constData(), stdout);
+    else
+        std::fputs(book->toCsv().toUtf8().constData(), stdout);
+    return kDone;
 }
 
 } // namespace cli

@@ -15,5 +15,9 @@ int show(const QStringList& arguments);
 int send(const QStringList& arguments);
 int batch(const QStringList& arguments);
 int profileTemplate(const QStringList& arguments);
+int stations(const QStringList& arguments);
+int history(const QStringList& arguments);
+int diff(const QStringList& arguments);
+int exportBook(const QStringList& arguments);
 
 } // namespace cli

@@ -1,6 +1,8 @@
 #include "cli/StationSender.h"
 
 #include "commands/WebCommands.h"
+#include "panelmodel/InputSchema.h"
+#include "panelmodel/ProfileDifferences.h"
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
 #include "sessionlog/SessionLog.h"
@@ -162,6 +164,9 @@ QList<StationSender::Record> StationSender::plannedRecords() const
         record.caption = item.caption;
         record.bytes = item.maskedBytes;
         record.sms = item.maskedSms;
+        for (const QString& key : item.inputs)
+            if (panelmodel::ProfileDifferences::registered(item.panel, key))
+                record.values.append({item.panel, key, values_.value(item.panel, key)});
         records.append(record);
     }
     return records;
@@ -226,5 +231,17 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
     if (current >= 0)
         result.records[current].replies += replies.takeAll();
     QObject::disconnect(connectionReceived);
+    // The controller may answer with the PIN (or anything secret) it was
+    // given: never kept in a reply either.
+    QStringList secrets;
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
+        for (const ProfileField& field : panel.fields)
+            if (!panelmodel::ProfileDifferences::registered(panel.name, field.key))
+                if (const QString value = values_.value(panel.name, field.key); value.size() >= 3)
+                    secrets.append(value);
+    for (Record& record : result.records)
+        for (QString& line : record.replies)
+            for (const QString& secret : std::as_const(secrets))
+                line.replace(secret, QString(secret.size(), QLatin1Char('*')));
     return result;
 }

@@ -41,6 +41,8 @@ public:
         bool partial = false; // the server upload cut after some of its blocks
         QDateTime started;    // when it began to go out, and when it was out
         QDateTime ended;
+        // The inputs it carried, as a register keeps them (never a secret or the PIN).
+        QList<StationProfile::Value> values;
     };
     struct Result {
         panelmodel::ProfileSend::Result run;

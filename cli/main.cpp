@@ -28,6 +28,11 @@ const char kUsage[] =
     "       [--keep-going] [--only pannello,...] [--pause MS] [--no-clock] [--dry-run]\n"
     "       [--wait-device] [--resume RESOCONTO] [--settings ...] [--report FILE.json]\n"
     "       [--log-dir CARTELLA | --no-log]\n"
+    "  stations [--json]              ogni stazione del registro con il suo ultimo invio\n"
+    "  history STAZIONE [--json]      ogni invio a una stazione\n"
+    "  diff PROFILO STAZIONE          dove il profilo differisce dall'ultimo inviato (uscita 1)\n"
+    "  export [--json]                tutto il registro, in CSV o JSON\n"
+    "  (send, batch e i comandi del registro: --book FILE|postgresql://... ; --no-book non registra)\n"
     "\n"
     "Opzioni generali:\n"
     "  -h, --help                     questo aiuto (anche dopo un comando)\n"
@@ -75,6 +80,14 @@ int main(int argc, char** argv)
         return cli::batch(own);
     if (command == QLatin1String("template"))
         return cli::profileTemplate(own);
+    if (command == QLatin1String("stations"))
+        return cli::stations(own);
+    if (command == QLatin1String("history"))
+        return cli::history(own);
+    if (command == QLatin1String("diff"))
+        return cli::diff(own);
+    if (command == QLatin1String("export"))
+        return cli::exportBook(own);
     std::fprintf(stderr, "Comando sconosciuto: %s. Vedere zarno-cli --help.\n", command.toLocal8Bit().constData());
     return cli::kRefused;
 }

@@ -48,6 +48,7 @@ ProfileSend::ProfileSend(StationInputs& values, Options options)
             item.objectName = objectName;
             item.caption = command->caption();
             item.readsInputs = !inputs.isEmpty();
+            item.inputs = inputs;
             item.missing = values_.missing(*command, inputs);
             // The builder's own text first; then a value it would take but
             // the controller reads as another.

@@ -54,6 +54,7 @@ public:
         QString maskedSms;
         QString refusal;     // the builder's text, or why a value cannot go
         QStringList missing; // the inputs it reads that nobody gave
+        QStringList inputs;  // the keys of the inputs it reads
         bool readsInputs = false;
         // Chosen unless the operator says otherwise: every input given.
         bool given() const { return missing.isEmpty(); }

@@ -17,11 +17,11 @@ declare -A allowed=(
     [stationbook]="core stationbook"
     [pinstore]="core stationbook pinstore"
     [sms]="core stationbook pinstore sms"
-    [panelmodel]="commands core serial sessionlog profile panelmodel"
+    [panelmodel]="commands core serial sessionlog profile stationbook panelmodel"
     [widgets]="core widgets"
-    [dialogs]="commands core serial devices sessionlog profile panelmodel widgets dialogs"
+    [dialogs]="commands core serial devices sessionlog profile stationbook panelmodel widgets dialogs"
     [smsdialogs]="core stationbook pinstore sms widgets smsdialogs"
-    [cli]="commands core serial devices sessionlog profile panelmodel cli"
+    [cli]="commands core serial devices sessionlog profile stationbook panelmodel cli"
     [tools]="tools"
 )
 

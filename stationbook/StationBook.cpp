@@ -1,5 +1,6 @@
 #include "stationbook/StationBook.h"
 
+#include "stationbook/BookSchema.h"
 #include "stationbook/PhoneNumber.h"
 
 #include <QAtomicInteger>
@@ -173,32 +174,9 @@ bool StationBook::open()
 bool StationBook::prepareSchema()
 {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
-        return sqlFailed(QStringLiteral("lettura della versione"), reasonOf(query.lastError()));
-    if (query.value(0).toInt() == kSchemaVersion)
-        return true;
-    query.finish();
-    if (!db.transaction())
-        return sqlFailed(QStringLiteral("creazione della rubrica"), reasonOf(db.lastError()));
-    const QStringList statements{
-        QStringLiteral("CREATE TABLE stations (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                       "number TEXT NOT NULL, note TEXT NOT NULL DEFAULT '')"),
-        QStringLiteral("CREATE UNIQUE INDEX stations_name ON stations (name COLLATE NOCASE)"),
-        QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion),
-    };
-    for (const QString& statement : statements) {
-        if (!query.exec(statement)) {
-            const QString reason = reasonOf(query.lastError());
-            db.rollback();
-            return sqlFailed(QStringLiteral("creazione della rubrica"), reason);
-        }
-    }
-    if (!db.commit()) {
-        const QString reason = reasonOf(db.lastError());
-        db.rollback();
-        return sqlFailed(QStringLiteral("creazione della rubrica"), reason);
-    }
+    QString why;
+    if (!BookSchema::prepareSqlite(db, &why))
+        return fail(QStringLiteral("preparazione della rubrica non riuscita: %1.").arg(why));
     return true;
 }
 

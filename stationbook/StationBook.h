@@ -17,7 +17,8 @@
 // error().
 class StationBook {
 public:
-    static constexpr int kSchemaVersion = 1;
+    // 1: the stations; 2: with the register of what each was sent.
+    static constexpr int kSchemaVersion = 2;
     // A station's name, as a profile header's field may hold it.
     static constexpr int kMaxNameLength = 60;
     // Why `name` cannot be a station's name (empty, too long, a control or

@@ -1,0 +1,481 @@
+#include "stationbook/StationRegister.h"
+
+#include "stationbook/BookSchema.h"
+#include "stationbook/StationBook.h"
+
+#include <QAtomicInteger>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+#include <QUuid>
+#include <QVariant>
+
+namespace {
+
+QString connectionName(const char* what)
+{
+    static QAtomicInteger<quint64> next;
+    return QStringLiteral("zarno-registro-%1-%2").arg(QLatin1String(what)).arg(++next);
+}
+
+QString registerReason(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return text.trimmed().isEmpty() ? QStringLiteral("errore sconosciuto") : text.trimmed();
+}
+
+bool busyFile(const QSqlError& error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xFF;
+    return number && (code == 5 || code == 6); // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+QString timeText(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QDateTime timeOf(const QString& text)
+{
+    return QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime();
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
+StationRegister::StationRegister(const QString& location, const QString& local)
+    : location_(location), local_(isServer(location) ? local : location)
+{
+}
+
+StationRegister::~StationRegister()
+{
+    for (const QString& name : {server_, file_}) {
+        if (name.isEmpty() || !QSqlDatabase::contains(name))
+            continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QString StationRegister::defaultPath()
+{
+    return StationBook::defaultPath();
+}
+
+bool StationRegister::isServer(const QString& location)
+{
+    return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
+}
+
+QString StationRegister::takeNotice()
+{
+    if (noticeGiven_ || notice_.isEmpty())
+        return {};
+    noticeGiven_ = true;
+    return notice_;
+}
+
+bool StationRegister::openFile(const QString& path, const QString& connection)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !QDir().mkpath(info.absolutePath())) {
+        error_ = QStringLiteral("Registro (%1): impossibile creare la cartella.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs_));
+    if (!db.open()) {
+        error_ = QStringLiteral("Registro (%1): apertura non riuscita: %2.").arg(QDir::toNativeSeparators(path), registerReason(db.lastError()));
+        return false;
+    }
+    // Many writers at once (a batch's ports, the console): readers never
+    // wait for a writer.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QString why;
+    QDeadlineTimer deadline(waitMs_);
+    while (!BookSchema::prepareSqlite(db, &why)) {
+        if (deadline.hasExpired() || !why.contains(QLatin1String("locked"))) {
+            error_ = QStringLiteral("Registro (%1): preparazione non riuscita: %2.").arg(QDir::toNativeSeparators(path), why);
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool StationRegister::openServer()
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        error_ = QStringLiteral("Registro condiviso: manca il driver PostgreSQL di Qt (pacchetto libqt6sql6-psql).");
+        return false;
+    }
+    const QUrl url(location_);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), server_);
+    db.setHostName(url.host());
+    db.setPort(url.port(5432));
+    db.setDatabaseName(url.path().mid(1));
+    db.setUserName(url.userName());
+    db.setPassword(url.password());
+    // A server that does not answer is given up soon: the laptop records meanwhile.
+    db.setConnectOptions(QStringLiteral("connect_timeout=3"));
+    const QString where = url.adjusted(QUrl::RemovePassword).toString();
+    if (!db.open()) {
+        error_ = QStringLiteral("Registro condiviso %1: non risponde: %2").arg(where, registerReason(db.lastError()));
+        return false;
+    }
+    QString why;
+    if (!BookSchema::preparePostgres(db, &why)) {
+        error_ = QStringLiteral("Registro condiviso %1: preparazione non riuscita: %2").arg(where, why);
+        return false;
+    }
+    return true;
+}
+
+bool StationRegister::open()
+{
+    error_.clear();
+    if (!isServer(location_)) {
+        if (file_.isEmpty()) {
+            file_ = connectionName("file");
+            fileUp_ = openFile(local_, file_);
+        }
+        return fileUp_;
+    }
+    if (server_.isEmpty())
+        server_ = connectionName("server");
+    serverUp_ = openServer();
+    if (file_.isEmpty()) {
+        file_ = connectionName("file");
+        fileUp_ = openFile(local_, file_);
+    }
+    if (serverUp_) {
+        if (fileUp_)
+            sendOnPending();
+        return true;
+    }
+    notice_ = error_ + QStringLiteral(". Gli invii sono registrati su questo computer e saranno copiati nel registro "
+                                      "condiviso quando risponderà.");
+    return fileUp_;
+}
+
+QString StationRegister::activeConnection() const
+{
+    return serverUp_ ? server_ : file_;
+}
+
+bool StationRegister::write(const QString& connection, const Send& send, bool pending)
+{
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QDeadlineTimer deadline(waitMs_);
+    for (;;) {
+        QString why;
+        bool ok = db.transaction();
+        QSqlError failure = db.lastError();
+        QSqlQuery query(db);
+        if (ok) {
+            query.prepare(QStringLiteral("INSERT INTO sends (uid, station, at, way, profile_file, profile_hash, outcome, "
+                                         "pending) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (const QVariant& v : {QVariant(send.uid), QVariant(send.station), QVariant(timeText(send.at)),
+                                      QVariant(send.way), QVariant(send.profileFile), QVariant(send.profileHash),
+                                      QVariant(send.outcome), QVariant(pending ? 1 : 0)})
+                query.addBindValue(v);
+            ok = query.exec();
+            failure = query.lastError();
+        }
+        for (qsizetype i = 0; ok && i < send.commands.size(); ++i) {
+            const Command& c = send.commands.at(i);
+            query.prepare(QStringLiteral("INSERT INTO send_commands (send_uid, position, panel, command, caption, text, "
+                                         "outcome, replies) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (const QVariant& v : {QVariant(send.uid), QVariant(qint64(i)), QVariant(c.panel), QVariant(c.command),
+                                      QVariant(c.caption), QVariant(c.text), QVariant(c.outcome),
+                                      QVariant(c.replies.join(QLatin1Char('\n')))})
+                query.addBindValue(v);
+            ok = query.exec();
+            failure = query.lastError();
+            for (const Value& value : c.values) {
+                if (!ok)
+                    break;
+                query.prepare(QStringLiteral("INSERT INTO send_values (send_uid, position, panel, key, value) "
+                                             "VALUES (?, ?, ?, ?, ?)"));
+                for (const QVariant& v : {QVariant(send.uid), QVariant(qint64(i)), QVariant(value.panel),
+                                          QVariant(value.key), QVariant(value.value)})
+                    query.addBindValue(v);
+                ok = query.exec();
+                failure = query.lastError();
+            }
+        }
+        if (ok) {
+            ok = db.commit();
+            failure = db.lastError();
+        }
+        if (ok)
+            return true;
+        query.finish();
+        db.rollback();
+        if (busyFile(failure) && !deadline.hasExpired()) {
+            QThread::msleep(15);
+            continue;
+        }
+        error_ = QStringLiteral("Registro: l'invio a \"%1\" non è stato registrato: %2.").arg(send.station, registerReason(failure));
+        return false;
+    }
+}
+
+bool StationRegister::record(Send send)
+{
+    if (send.uid.isEmpty())
+        send.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!send.at.isValid())
+        send.at = QDateTime::currentDateTime();
+    error_.clear();
+    if (serverUp_) {
+        if (write(server_, send, false))
+            return true;
+        // The server went meanwhile: kept here, said once.
+        serverUp_ = false;
+        notice_ = error_ + QStringLiteral(" Gli invii sono registrati su questo computer e saranno copiati nel registro "
+                                          "condiviso quando risponderà.");
+    }
+    if (!fileUp_) {
+        if (error_.isEmpty())
+            error_ = QStringLiteral("Registro: non è aperto.");
+        return false;
+    }
+    return write(file_, send, isServer(location_));
+}
+
+bool StationRegister::sendOnPending()
+{
+    QSqlDatabase local = QSqlDatabase::database(file_, false);
+    QSqlQuery pending(local);
+    pending.setForwardOnly(true);
+    if (!pending.exec(QStringLiteral("SELECT uid FROM sends WHERE pending = 1 ORDER BY at")))
+        return false;
+    QStringList uids;
+    while (pending.next())
+        uids.append(pending.value(0).toString());
+    pending.finish();
+    if (uids.isEmpty())
+        return true;
+    QSqlDatabase server = QSqlDatabase::database(server_, false);
+    for (const QString& uid : uids) {
+        QSqlQuery there(server);
+        there.prepare(QStringLiteral("SELECT 1 FROM sends WHERE uid = ?"));
+        there.addBindValue(uid);
+        const bool already = there.exec() && there.next();
+        there.finish();
+        if (!already) {
+            QList<Send> found;
+            {
+                QSqlQuery one(local);
+                one.prepare(QStringLiteral("SELECT station FROM sends WHERE uid = ?"));
+                one.addBindValue(uid);
+                if (!one.exec() || !one.next())
+                    continue;
+                const QString station = one.value(0).toString();
+                one.finish();
+                for (const Send& send : sendsWhere(file_, station))
+                    if (send.uid == uid)
+                        found.append(send);
+            }
+            if (found.isEmpty() || !write(server_, found.first(), false))
+                return false;
+        }
+        QSqlQuery done(local);
+        done.prepare(QStringLiteral("UPDATE sends SET pending = 0 WHERE uid = ?"));
+        done.addBindValue(uid);
+        done.exec();
+    }
+    return true;
+}
+
+QList<StationRegister::Station> StationRegister::stations()
+{
+    QList<Station> all;
+    QSqlQuery query(QSqlDatabase::database(activeConnection(), false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT s.station, s.at, s.way, s.outcome, l.n FROM sends s JOIN "
+                                   "(SELECT station, MAX(at) AS last, COUNT(*) AS n FROM sends GROUP BY station) l "
+                                   "ON s.station = l.station AND s.at = l.last ORDER BY s.station"))) {
+        error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(query.lastError()));
+        return all;
+    }
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        if (!all.isEmpty() && all.last().name == name)
+            continue;
+        all.append({name, timeOf(query.value(1).toString()), query.value(2).toString(), query.value(3).toString(),
+                    query.value(4).toInt()});
+    }
+    return all;
+}
+
+QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connection, const QString& station)
+{
+    QList<Send> sends;
+    QSqlDatabase db = QSqlDatabase::database(connection, false);
+    QHash<QString, qsizetype> index;
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT uid, station, at, way, profile_file, profile_hash, outcome FROM sends "
+                                     "WHERE station = ? ORDER BY at DESC"));
+        query.addBindValue(station);
+        if (!query.exec()) {
+            error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(query.lastError()));
+            return sends;
+        }
+        while (query.next()) {
+            Send send;
+            send.uid = query.value(0).toString();
+            send.station = query.value(1).toString();
+            send.at = timeOf(query.value(2).toString());
+            send.way = query.value(3).toString();
+            send.profileFile = query.value(4).toString();
+            send.profileHash = query.value(5).toString();
+            send.outcome = query.value(6).toString();
+            index.insert(send.uid, sends.size());
+            sends.append(send);
+        }
+    }
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT c.send_uid, c.panel, c.command, c.caption, c.text, c.outcome, c.replies "
+                                     "FROM send_commands c JOIN sends s ON s.uid = c.send_uid WHERE s.station = ? "
+                                     "ORDER BY c.send_uid, c.position"));
+        query.addBindValue(station);
+        if (query.exec()) {
+            while (query.next()) {
+                const qsizetype at = index.value(query.value(0).toString(), -1);
+                if (at < 0)
+                    continue;
+                Command command;
+                command.panel = query.value(1).toString();
+                command.command = query.value(2).toString();
+                command.caption = query.value(3).toString();
+                command.text = query.value(4).toString();
+                command.outcome = query.value(5).toString();
+                const QString replies = query.value(6).toString();
+                if (!replies.isEmpty())
+                    command.replies = replies.split(QLatin1Char('\n'));
+                sends[at].commands.append(command);
+            }
+        }
+    }
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT v.send_uid, v.position, v.panel, v.key, v.value FROM send_values v "
+                                     "JOIN sends s ON s.uid = v.send_uid WHERE s.station = ?"));
+        query.addBindValue(station);
+        if (query.exec()) {
+            while (query.next()) {
+                const qsizetype at = index.value(query.value(0).toString(), -1);
+                const int position = query.value(1).toInt();
+                if (at < 0 || position < 0 || position >= sends.at(at).commands.size())
+                    continue;
+                sends[at].commands[position].values.append(
+                    {query.value(2).toString(), query.value(3).toString(), query.value(4).toString()});
+            }
+        }
+    }
+    return sends;
+}
+
+QList<StationRegister::Send> StationRegister::history(const QString& station)
+{
+    return sendsWhere(activeConnection(), station);
+}
+
+QHash<QString, QString> StationRegister::lastValues(const QString& station)
+{
+    QHash<QString, QString> values;
+    const QList<Send> sends = history(station);
+    // Oldest first: a later send's value wins.
+    for (auto send = sends.crbegin(); send != sends.crend(); ++send)
+        for (const Command& command : send->commands)
+            if (command.outcome == QLatin1String("inviato"))
+                for (const Value& value : command.values)
+                    values.insert(value.panel + QLatin1Char('.') + value.key, value.value);
+    return values;
+}
+
+QString StationRegister::toCsv()
+{
+    QString out = QStringLiteral("stazione;quando;via;profilo;impronta;esito;pannello;comando;didascalia;testo;"
+                                 "esito_comando;risposte;valori\n");
+    for (const Station& station : stations()) {
+        for (const Send& send : history(station.name)) {
+            const QString head = QStringList{csvField(send.station), timeText(send.at), send.way, csvField(send.profileFile),
+                                             send.profileHash, send.outcome}
+                                     .join(QLatin1Char(';'));
+            if (send.commands.isEmpty())
+                out += head + QStringLiteral(";;;;;;;\n");
+            for (const Command& c : send.commands) {
+                QStringList values;
+                for (const Value& v : c.values)
+                    values.append(v.panel + QLatin1Char('.') + v.key + QLatin1Char('=') + v.value);
+                out += head + QLatin1Char(';')
+                       + QStringList{c.panel, c.command, csvField(c.caption), csvField(c.text), c.outcome,
+                                     csvField(c.replies.join(QStringLiteral(" | "))), csvField(values.join(QStringLiteral(", ")))}
+                             .join(QLatin1Char(';'))
+                       + QLatin1Char('\n');
+            }
+        }
+    }
+    return out;
+}
+
+QByteArray StationRegister::toJson()
+{
+    QJsonArray list;
+    for (const Station& station : stations()) {
+        for (const Send& send : history(station.name)) {
+            QJsonArray commands;
+            for (const Command& c : send.commands) {
+                QJsonArray values;
+                for (const Value& v : c.values)
+                    values.append(QJsonObject{{QStringLiteral("pannello"), v.panel},
+                                              {QStringLiteral("chiave"), v.key},
+                                              {QStringLiteral("valore"), v.value}});
+                commands.append(QJsonObject{{QStringLiteral("pannello"), c.panel},
+                                            {QStringLiteral("comando"), c.command},
+                                            {QStringLiteral("didascalia"), c.caption},
+                                            {QStringLiteral("testo"), c.text},
+                                            {QStringLiteral("esito"), c.outcome},
+                                            {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)},
+                                            {QStringLiteral("valori"), values}});
+            }
+            list.append(QJsonObject{{QStringLiteral("stazione"), send.station},
+                                    {QStringLiteral("quando"), timeText(send.at)},
+                                    {QStringLiteral("via"), send.way},
+                                    {QStringLiteral("profilo"), send.profileFile},
+                                    {QStringLiteral("impronta"), send.profileHash},
+                                    {QStringLiteral("esito"), send.outcome},
+                                    {QStringLiteral("comandi"), commands}});
+        }
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The register of what every station was sent: by the console's window
+// ("cavo"), by zarno-cli, or by SMS. It lives in the station book's SQLite
+// file on the laptop, or, for a team, on a PostgreSQL server
+// ("postgresql://user@host:port/database"), with the same tables. Without
+// the server every send is recorded in the laptop's file, marked to be
+// sent on; the next time the server answers they are copied there, each
+// once (a send is known by its own identifier).
+//
+// The FTP password and the PIN are never in it: the caller gives commands'
+// texts already masked and leaves those values out; record() refuses a send
+// that holds either by its key.
+class StationRegister {
+public:
+    struct Value {
+        QString panel;
+        QString key;
+        QString value;
+    };
+    struct Command {
+        QString panel;    // objectName
+        QString command;  // the button's objectName
+        QString caption;
+        QString text;     // what went, readable, secrets masked
+        QString outcome;  // "inviato", "parziale", "non inviato"
+        QStringList replies;
+        QList<Value> values; // the inputs it carried
+    };
+    struct Send {
+        QString uid;          // made by record() when empty
+        QString station;
+        QDateTime at;
+        QString way;          // "cavo", "zarno-cli", "sms"
+        QString profileFile;  // the file's name
+        QString profileHash;  // SHA-256 of its content, hex
+        QString outcome;      // "inviata", "parziale", "fallita", "non inviata"
+        QList<Command> commands;
+    };
+    // A station and its last send.
+    struct Station {
+        QString name;
+        QDateTime at;
+        QString way;
+        QString outcome;
+        int sends = 0;
+    };
+
+    // `location`: a file path (SQLite) or a postgresql:// address; `local`:
+    // the laptop's file that takes the sends while the server is away (for
+    // a file location, itself).
+    StationRegister(const QString& location, const QString& local);
+    ~StationRegister();
+    StationRegister(const StationRegister&) = delete;
+    StationRegister& operator=(const StationRegister&) = delete;
+
+    // The laptop's default: the station book's file.
+    static QString defaultPath();
+    static bool isServer(const QString& location);
+
+    // Opens the register (and, for a server, sends on what waits locally).
+    bool open();
+    QString error() const { return error_; }
+    // A word for the operator once, when the server was away and sends were
+    // kept locally (empty otherwise); taken, it is not said again.
+    QString takeNotice();
+
+    // One send, in one transaction. Busy files are waited for (up to
+    // `waitMs`) and tried again.
+    bool record(Send send);
+
+    QList<Station> stations();
+    // Every send to `station`, newest first, with their commands and values.
+    QList<Send> history(const QString& station);
+    // The value each input of `station` was last sent with ("panel.key").
+    QHash<QString, QString> lastValues(const QString& station);
+
+    // The whole register as CSV (one line per command) and as JSON.
+    QString toCsv();
+    QByteArray toJson();
+
+    // How long a writer waits for another's lock on the laptop's file.
+    void setWaitMs(int ms) { waitMs_ = ms; }
+
+private:
+    bool openFile(const QString& path, const QString& connection);
+    bool openServer();
+    bool write(const QString& connection, const Send& send, bool pending);
+    bool sendOnPending();
+    QString activeConnection() const;
+    QList<Send> sendsWhere(const QString& connection, const QString& station);
+
+    QString location_;
+    QString local_;
+    QString server_;     // connection names
+    QString file_;
+    bool serverUp_ = false;
+    bool fileUp_ = false;
+    QString error_;
+    QString notice_;
+    bool noticeGiven_ = false;
+    int waitMs_ = 10000;
+};
