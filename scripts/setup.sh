@@ -33,9 +33,11 @@ gui=(qt6-wayland)
 package=(dpkg-dev file man-db)
 # clang and its runtime for the fuzzers; what the .deb needs, and the
 # validators of the packaging check; the SMS tests read the QR code back
-# (zbarimg) and run a bus of their own (dbus-daemon).
+# (zbarimg) and run a bus of their own (dbus-daemon); the station register's
+# tests start a PostgreSQL server of their own (postgresql) and reach it
+# through Qt's driver (libqt6sql6-psql).
 test=(clang libclang-rt-14-dev "${package[@]}" lintian desktop-file-utils appstream
-      zbar-tools dbus-daemon)
+      zbar-tools dbus-daemon postgresql libqt6sql6-psql)
 # scripts/screenshots.sh: a virtual display, a hand on it and a camera.
 shots=(xvfb xauth xdotool imagemagick)
 

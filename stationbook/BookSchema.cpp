@@ -48,37 +48,50 @@ bool run(QSqlDatabase& db, const QStringList& statements, QString* why)
 
 namespace BookSchema {
 
+// The version the file says it is; -1 (with `why`) when it cannot be read.
+int versionOf(QSqlDatabase& db, QString* why)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        *why = query.lastError().text();
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
 bool prepareSqlite(QSqlDatabase& db, QString* why)
 {
-    int version = 0;
-    {
-        QSqlQuery query(db);
-        if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-            *why = query.lastError().text();
-            return false;
-        }
-        version = query.value(0).toInt();
-    }
+    int version = versionOf(db, why);
+    if (version < 0)
+        return false;
     if (version == kVersion)
         return true;
     if (version > kVersion) {
         *why = QStringLiteral("versione %1 del file, più recente della console (%2)").arg(version).arg(kVersion);
         return false;
     }
-    if (!db.transaction()) {
-        *why = db.lastError().text();
+    // Taken for writing before the version is read again: another program
+    // preparing the same file at the same moment finishes first, and this one
+    // then finds the file ready.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *why = begin.lastError().databaseText().isEmpty() ? begin.lastError().text() : begin.lastError().databaseText();
         return false;
     }
+    version = versionOf(db, why);
     QStringList statements;
-    if (version < 1)
-        statements << QStringLiteral("CREATE TABLE stations (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+    if (version >= 0 && version < 1)
+        statements << QStringLiteral("CREATE TABLE IF NOT EXISTS stations (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                                      "number TEXT NOT NULL, note TEXT NOT NULL DEFAULT '')")
-                   << QStringLiteral("CREATE UNIQUE INDEX stations_name ON stations (name COLLATE NOCASE)");
-    statements << registerTables(false) << QStringLiteral("PRAGMA user_version = %1").arg(kVersion);
-    if (!run(db, statements, why) || !db.commit()) {
+                   << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS stations_name ON stations (name COLLATE NOCASE)");
+    if (version >= 0 && version < kVersion)
+        statements << registerTables(false) << QStringLiteral("PRAGMA user_version = %1").arg(kVersion);
+    const bool done = version >= 0 && run(db, statements, why);
+    QSqlQuery end(db);
+    if (!done || !end.exec(QStringLiteral("COMMIT"))) {
         if (why->isEmpty())
-            *why = db.lastError().text();
-        db.rollback();
+            *why = end.lastError().text();
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
         return false;
     }
     return true;

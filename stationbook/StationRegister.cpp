@@ -50,6 +50,12 @@ QDateTime timeOf(const QString& text)
     return QDateTime::fromString(text, Qt::ISODateWithMs).toLocalTime();
 }
 
+// A text bound as a value: empty, never NULL (the columns refuse NULL).
+QVariant text(const QString& value)
+{
+    return QVariant(value.isNull() ? QStringLiteral("") : value);
+}
+
 QString csvField(const QString& text)
 {
     if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
@@ -144,10 +150,15 @@ bool StationRegister::openServer()
         error_ = QStringLiteral("Registro condiviso %1: non risponde: %2").arg(where, registerReason(db.lastError()));
         return false;
     }
+    // Several programs preparing the tables at the same moment may collide
+    // in the server's catalogue: the loser tries again and finds them made.
     QString why;
-    if (!BookSchema::preparePostgres(db, &why)) {
-        error_ = QStringLiteral("Registro condiviso %1: preparazione non riuscita: %2").arg(where, why);
-        return false;
+    for (int attempt = 0; !BookSchema::preparePostgres(db, &why); ++attempt) {
+        if (attempt == 5) {
+            error_ = QStringLiteral("Registro condiviso %1: preparazione non riuscita: %2").arg(where, why);
+            return false;
+        }
+        QThread::msleep(50 * (attempt + 1));
     }
     return true;
 }
@@ -196,9 +207,9 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
         if (ok) {
             query.prepare(QStringLiteral("INSERT INTO sends (uid, station, at, way, profile_file, profile_hash, outcome, "
                                          "pending) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (const QVariant& v : {QVariant(send.uid), QVariant(send.station), QVariant(timeText(send.at)),
-                                      QVariant(send.way), QVariant(send.profileFile), QVariant(send.profileHash),
-                                      QVariant(send.outcome), QVariant(pending ? 1 : 0)})
+            for (const QVariant& v : {text(send.uid), text(send.station), text(timeText(send.at)), text(send.way),
+                                      text(send.profileFile), text(send.profileHash), text(send.outcome),
+                                      QVariant(pending ? 1 : 0)})
                 query.addBindValue(v);
             ok = query.exec();
             failure = query.lastError();
@@ -207,9 +218,9 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
             const Command& c = send.commands.at(i);
             query.prepare(QStringLiteral("INSERT INTO send_commands (send_uid, position, panel, command, caption, text, "
                                          "outcome, replies) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (const QVariant& v : {QVariant(send.uid), QVariant(qint64(i)), QVariant(c.panel), QVariant(c.command),
-                                      QVariant(c.caption), QVariant(c.text), QVariant(c.outcome),
-                                      QVariant(c.replies.join(QLatin1Char('\n')))})
+            for (const QVariant& v : {text(send.uid), QVariant(qint64(i)), text(c.panel), text(c.command),
+                                      text(c.caption), text(c.text), text(c.outcome),
+                                      text(c.replies.join(QLatin1Char('\n')))})
                 query.addBindValue(v);
             ok = query.exec();
             failure = query.lastError();
@@ -218,8 +229,8 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
                     break;
                 query.prepare(QStringLiteral("INSERT INTO send_values (send_uid, position, panel, key, value) "
                                              "VALUES (?, ?, ?, ?, ?)"));
-                for (const QVariant& v : {QVariant(send.uid), QVariant(qint64(i)), QVariant(value.panel),
-                                          QVariant(value.key), QVariant(value.value)})
+                for (const QVariant& v : {text(send.uid), QVariant(qint64(i)), text(value.panel), text(value.key),
+                                          text(value.value)})
                     query.addBindValue(v);
                 ok = query.exec();
                 failure = query.lastError();
