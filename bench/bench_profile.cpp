@@ -66,6 +66,8 @@ public:
                 choice.ticked.append(i);
         return choice;
     }
+    QString chooseStation(const QStringList&, const QString&) override { return {}; }
+    bool showDifferences(const QString&, const QList<ProfileDifferenceRow>&) override { return false; }
     int count = 12;
 };
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +14,14 @@ struct ProfileSendRow {
     QString sms;     // the SMS text or hint
     bool ticked = true; // ticked when the window opens
     QString why = {};   // why it is not ticked, for the operator
+};
+
+// One line of a profile's differences against what a station was last sent.
+struct ProfileDifferenceRow {
+    QString panel;   // the panel's title
+    QString field;   // the input's description and key
+    QString profile; // the profile's value
+    QString sent;    // the value last sent, or "mai inviato"
 };
 
 // What the operator chose in the send window.
@@ -38,4 +47,10 @@ public:
     // Which commands to send and the pause between them; nothing when cancelled.
     virtual std::optional<ProfileSendChoice> chooseCommands(const QList<ProfileSendRow>& rows,
                                                             const QString& note) = 0;
+    // The station to compare a profile with, among those the register
+    // knows; `suggested` first (the profile's own); empty when cancelled.
+    virtual QString chooseStation(const QStringList& stations, const QString& suggested) = 0;
+    // Shows where the profile differs; true when the operator asks to send
+    // the differences.
+    virtual bool showDifferences(const QString& station, const QList<ProfileDifferenceRow>& rows) = 0;
 };

@@ -3,6 +3,15 @@
 #include "dialogs/ProfileSendDialog.h"
 #include "dialogs/ProfileStationDialog.h"
 
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
 #include <QFileDialog>
 
 namespace {
@@ -45,4 +54,52 @@ std::optional<ProfileSendChoice> QtProfileAsker::chooseCommands(const QList<Prof
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.choice();
+}
+
+QString QtProfileAsker::chooseStation(const QStringList& stations, const QString& suggested)
+{
+    QStringList items = stations;
+    if (!suggested.isEmpty() && !items.contains(suggested))
+        items.prepend(suggested);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent_, QStringLiteral("Confronta con un profilo"),
+                                                 QStringLiteral("&Stazione da confrontare con il profilo:"), items,
+                                                 std::max<qsizetype>(0, items.indexOf(suggested)), true, &ok);
+    return ok ? chosen.trimmed() : QString();
+}
+
+bool QtProfileAsker::showDifferences(const QString& station, const QList<ProfileDifferenceRow>& rows)
+{
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Differenze con la stazione %1").arg(station));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* intro = new QLabel(rows.isEmpty()
+                                 ? QStringLiteral("Nessuna differenza: la stazione \"%1\" ha ricevuto ogni valore del profilo.").arg(station)
+                                 : QStringLiteral("Dove il profilo differisce da ciò che la stazione \"%1\" ha ricevuto per "
+                                                  "ultimo, e ciò che non le è mai stato inviato:")
+                                       .arg(station),
+                             &dialog);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("differences"));
+    list->setRootIsDecorated(false);
+    list->setHeaderLabels({QStringLiteral("Pannello"), QStringLiteral("Campo"), QStringLiteral("Profilo"),
+                           QStringLiteral("Ultimo inviato")});
+    list->setAccessibleName(QStringLiteral("Differenze"));
+    for (const ProfileDifferenceRow& row : rows) {
+        auto* item = new QTreeWidgetItem(list, {row.panel, row.field, row.profile, row.sent});
+        for (int c = 0; c < 4; ++c)
+            item->setToolTip(c, item->text(c));
+    }
+    list->setMinimumSize(640, 300);
+    layout->addWidget(list, 1);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* send = buttons->addButton(QStringLiteral("&Invia le differenze..."), QDialogButtonBox::AcceptRole);
+    send->setEnabled(!rows.isEmpty());
+    buttons->addButton(QDialogButtonBox::Close)->setText(QStringLiteral("Chiudi"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -16,6 +16,8 @@ public:
     bool stationAndNote(QString& station, QString& note) override;
     std::optional<ProfileSendChoice> chooseCommands(const QList<ProfileSendRow>& rows,
                                                     const QString& note) override;
+    QString chooseStation(const QStringList& stations, const QString& suggested) override;
+    bool showDifferences(const QString& station, const QList<ProfileDifferenceRow>& rows) override;
 
 private:
     QWidget* parent_;

@@ -289,6 +289,7 @@ void SendSmsDialog::sendFinished(quint64 id, const SendOutcome& outcome)
         return;
     if (log_)
         log_->logLine(SmsLogLines::sent(pendingName_, pendingNumber_, *pendingMessage_, outcome));
+    emit smsSent(pendingName_, pendingNumber_, pendingMessage_->maskedText(), outcome);
     outcome_->setText(outcome.sent ? QStringLiteral("SMS inviato a %1.").arg(pendingName_) : outcome.reason);
     outcome_->setToolTip(outcome_->text());
     outcome_->setStyleSheet(outcome.sent ? QString() : outcome.unconfirmed ? kAmber : kRed);

@@ -36,6 +36,11 @@ public:
     // Fills the station list again from the book.
     void reloadStations();
 
+signals:
+    // A send ended: the station, its number, the message with the PIN as
+    // ***, and how it went.
+    void smsSent(const QString& station, const QString& number, const QString& maskedText, const SendOutcome& outcome);
+
 private:
     void stationChosen();
     void refresh();

@@ -1,5 +1,7 @@
 #include "smsdialogs/SmsConsole.h"
 
+#include "stationbook/StationRegister.h"
+
 #include "pinstore/KeychainSecretStore.h"
 #include "sms/ModemManagerClient.h"
 #include "pinstore/PinKeeper.h"
@@ -24,6 +26,7 @@ SmsConsole::SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> sto
     : QObject(parent),
       parent_(parent),
       log_(log),
+      bookPath_(bookPath),
       book_(std::make_unique<StationBook>(bookPath)),
       store_(std::move(store)),
       pins_(std::make_unique<PinKeeper>(store_.get())),
@@ -69,7 +72,7 @@ static void raise(Dialog* dialog)
 void SmsConsole::showStations()
 {
     if (!stations_) {
-        stations_ = new StationsDialog(*book_, parent_);
+        stations_ = new StationsDialog(*book_, stationRegister(), parent_);
         connect(stations_, &StationsDialog::bookChanged, this, &SmsConsole::bookChanged);
     }
     stations_->reload();
@@ -78,8 +81,10 @@ void SmsConsole::showStations()
 
 void SmsConsole::showSend(const QString& smsBoxText, const QString& profileStationName)
 {
-    if (!send_)
+    if (!send_) {
         send_ = new SendSmsDialog(*book_, *pins_, *modem_, log_, parent_);
+        connect(send_, &SendSmsDialog::smsSent, this, &SmsConsole::recordSms);
+    }
     send_->setCommand(smsBoxText, profileStationName);
     raise(send_.data());
 }
@@ -96,4 +101,44 @@ void SmsConsole::bookChanged()
     inbox_->rematch();
     if (send_)
         send_->reloadStations();
+}
+
+StationRegister* SmsConsole::stationRegister()
+{
+    if (!register_) {
+        register_ = std::make_unique<StationRegister>(StationRegister::configured(bookPath_), bookPath_);
+        // The window waits on a busy file a few hundredths of a second at most.
+        register_->setWaitMs(50);
+        if (!register_->open()) {
+            registerError_ = register_->error();
+            register_.reset();
+        }
+    }
+    return register_.get();
+}
+
+void SmsConsole::recordSms(const QString& station, const QString&, const QString& maskedText, const SendOutcome& outcome)
+{
+    StationRegister* reg = stationRegister();
+    if (!reg) {
+        if (log_)
+            log_->logLine(registerError_);
+        return;
+    }
+    StationRegister::Send send;
+    send.station = station;
+    send.way = QStringLiteral("sms");
+    send.outcome = outcome.sent ? QStringLiteral("inviata") : QStringLiteral("fallita");
+    StationRegister::Command command;
+    command.panel = QStringLiteral("sms");
+    command.command = QStringLiteral("SMS");
+    command.caption = QStringLiteral("SMS");
+    command.text = maskedText;
+    command.outcome = outcome.sent ? QStringLiteral("inviato")
+                                   : outcome.unconfirmed ? QStringLiteral("non confermato") : QStringLiteral("non inviato");
+    if (!outcome.reason.isEmpty())
+        command.replies = QStringList{outcome.reason};
+    send.commands.append(command);
+    if (!reg->record(send) && log_)
+        log_->logLine(reg->error());
 }

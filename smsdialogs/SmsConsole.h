@@ -8,6 +8,9 @@
 
 #include <memory>
 
+class StationRegister;
+struct SendOutcome;
+
 class PinKeeper;
 class ReceivedSmsDialog;
 class SendSmsDialog;
@@ -40,12 +43,17 @@ public:
 
     StationBook& book() { return *book_; }
     SmsModem& modem() { return *modem_; }
+    // The register SMS sends are recorded in (opened on first use); null,
+    // its reason logged, when it cannot be opened.
+    StationRegister* stationRegister();
 
 private:
     void bookChanged();
+    void recordSms(const QString& station, const QString& number, const QString& maskedText, const SendOutcome& outcome);
 
     QWidget* parent_;
     SmsLogSink* log_;
+    QString bookPath_;
     std::unique_ptr<StationBook> book_;
     std::unique_ptr<SecretStore> store_;
     std::unique_ptr<PinKeeper> pins_;
@@ -54,4 +62,6 @@ private:
     QPointer<StationsDialog> stations_;
     QPointer<SendSmsDialog> send_;
     QPointer<ReceivedSmsDialog> received_;
+    std::unique_ptr<StationRegister> register_;
+    QString registerError_;
 };

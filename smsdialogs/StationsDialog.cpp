@@ -1,6 +1,7 @@
 #include "smsdialogs/StationsDialog.h"
 
 #include "stationbook/StationBook.h"
+#include "stationbook/StationRegister.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -11,9 +12,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-StationsDialog::StationsDialog(StationBook& book, QWidget* parent)
+StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegister, QWidget* parent)
     : QDialog(parent),
       book_(book),
+      register_(stationRegister),
       filter_(new QLineEdit(this)),
       list_(new QListWidget(this)),
       name_(new QLineEdit(this)),
@@ -42,10 +44,20 @@ StationsDialog::StationsDialog(StationBook& book, QWidget* parent)
     error_->setStyleSheet(QStringLiteral("color: #b00000"));
     error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    lastSend_ = new QLabel(this);
+    lastSend_->setObjectName(QStringLiteral("lastSend"));
+    lastSend_->setWordWrap(true);
+    history_ = new QListWidget(this);
+    history_->setObjectName(QStringLiteral("history"));
+    history_->setAccessibleName(QStringLiteral("Storico degli invii"));
+    history_->setMaximumHeight(140);
+
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Nome"), name_);
     form->addRow(QStringLiteral("N&umero della SIM"), number_);
     form->addRow(QStringLiteral("N&ota"), note_);
+    form->addRow(QStringLiteral("Ultimo invio"), lastSend_);
+    form->addRow(QStringLiteral("S&torico"), history_);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add_);
     buttons->addWidget(save_);
@@ -92,9 +104,20 @@ void StationsDialog::reload()
             w->setEnabled(false);
         return;
     }
+    // The register's last send of each station, in one look.
+    lastSends_.clear();
+    if (register_) {
+        for (const StationRegister::Station& sent : register_->stations())
+            lastSends_.insert(sent.name.toCaseFolded(),
+                              QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                              sent.way, sent.outcome));
+    }
     for (const Station& station : book_.filtered(filter_->text())) {
         // What fits; the whole in the tooltip.
-        const QString whole = QStringLiteral("%1  -  %2").arg(station.name, station.number);
+        const QString last = lastSends_.value(station.name.toCaseFolded());
+        const QString whole = QStringLiteral("%1  -  %2%3")
+                                  .arg(station.name, station.number,
+                                       last.isEmpty() ? QString() : QStringLiteral("  -  ultimo invio ") + last);
         auto* item = new QListWidgetItem(list_->fontMetrics().elidedText(whole, Qt::ElideMiddle, 560), list_);
         item->setToolTip(whole);
         item->setData(Qt::UserRole, station.id);
@@ -122,6 +145,7 @@ void StationsDialog::showChosen()
             number_->setText(station.number);
             note_->setText(station.note);
             showError(QString());
+            showHistory(station.name);
             return;
         }
     }
@@ -179,4 +203,23 @@ void StationsDialog::removeStation()
     note_->clear();
     reload();
     emit bookChanged();
+}
+
+void StationsDialog::showHistory(const QString& name)
+{
+    history_->clear();
+    const QString last = lastSends_.value(name.toCaseFolded());
+    lastSend_->setText(last.isEmpty() ? QStringLiteral("nessun invio registrato") : last);
+    if (!register_ || last.isEmpty())
+        return;
+    for (const StationRegister::Send& send : register_->history(name)) {
+        QStringList captions;
+        for (const StationRegister::Command& command : send.commands)
+            captions.append(command.caption);
+        const QString line = QStringLiteral("%1  %2  %3  %4")
+                                 .arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), send.way, send.outcome,
+                                      captions.join(QStringLiteral(", ")));
+        auto* item = new QListWidgetItem(history_->fontMetrics().elidedText(line, Qt::ElideRight, 560), history_);
+        item->setToolTip(line);
+    }
 }

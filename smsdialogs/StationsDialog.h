@@ -3,8 +3,10 @@
 #include "stationbook/Station.h"
 
 #include <QDialog>
+#include <QHash>
 
 class QLabel;
+class StationRegister;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -18,7 +20,8 @@ class StationsDialog : public QDialog {
 public:
     // `book` must outlive the window; it may be closed (the reason shows and
     // the window is read-only).
-    explicit StationsDialog(StationBook& book, QWidget* parent = nullptr);
+    // `stationRegister` (may be null) tells each station's last send and history.
+    explicit StationsDialog(StationBook& book, StationRegister* stationRegister = nullptr, QWidget* parent = nullptr);
 
     // Fills the list again from the book.
     void reload();
@@ -29,6 +32,7 @@ signals:
 
 private:
     void showChosen();
+    void showHistory(const QString& name);
     void addStation();
     void saveStation();
     void removeStation();
@@ -37,6 +41,11 @@ private:
     qint64 chosenId() const;
 
     StationBook& book_;
+    StationRegister* register_;
+    // The last send of each station the register knows, by name.
+    QHash<QString, QString> lastSends_;
+    QLabel* lastSend_ = nullptr;
+    QListWidget* history_ = nullptr;
     QLineEdit* filter_;
     QListWidget* list_;
     QLineEdit* name_;

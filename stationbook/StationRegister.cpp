@@ -1,5 +1,6 @@
 #include "stationbook/StationRegister.h"
 
+#include "core/PortSettingsStore.h"
 #include "stationbook/BookSchema.h"
 #include "stationbook/StationBook.h"
 
@@ -86,6 +87,12 @@ StationRegister::~StationRegister()
 QString StationRegister::defaultPath()
 {
     return StationBook::defaultPath();
+}
+
+QString StationRegister::configured(const QString& file)
+{
+    const QString address = PortSettingsStore::open()->value(QStringLiteral("Registro/indirizzo")).toString().trimmed();
+    return address.isEmpty() ? file : address;
 }
 
 bool StationRegister::isServer(const QString& location)

@@ -62,6 +62,9 @@ public:
 
     // The laptop's default: the station book's file.
     static QString defaultPath();
+    // The register the console's settings name ("Registro/indirizzo": a
+    // team's server), else `file`.
+    static QString configured(const QString& file);
     static bool isServer(const QString& location);
 
     // Opens the register (and, for a server, sends on what waits locally).

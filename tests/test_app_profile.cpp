@@ -403,7 +403,7 @@ TEST(ProfileMenuTest, ProfiloComesAfterTheDesignsMenusAndBeforeInfo)
         if (!action->isSeparator())
             entries << action->text();
     EXPECT_EQ(entries, (QStringList{"&Salva profilo...", "&Carica profilo...", "&Invia profilo...",
-                                    "&Esporta riepilogo PDF..."}));
+                                    "C&onfronta con un profilo...", "&Esporta riepilogo PDF..."}));
 }
 
 TEST(ProfileStationDialogTest, EnterConfirmsAndEscapeCloses)

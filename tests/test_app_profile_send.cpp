@@ -5,6 +5,7 @@
 
 #include "dialogs/ProfileSendDialog.h"
 #include "dialogs/ProfileSendProgress.h"
+#include "stationbook/StationRegister.h"
 #include "core/PortSettingsStore.h"
 #include "support/PtyPair.h"
 #include "support/StoreEntries.h"
@@ -33,6 +34,13 @@
 namespace {
 
 const QByteArray kCr(1, '\r');
+
+void writeFile(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
 
 // What the start values of every panel build, in list order, without the
 // clock: the commands of a station as it comes.
@@ -398,4 +406,49 @@ TEST_F(SendTest, OnlyWhatSomebodySetIsTicked)
     const QByteArray sent = pty.read(12 + 6, 3000);
     EXPECT_EQ(sent.mid(12), "PIN456");
     EXPECT_EQ(pty.readFor(200), QByteArray());
+}
+
+// A send from the window is recorded in the register ("cavo"); a profile
+// compared with the station lists what differs and sends those commands
+// alone.
+TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
+{
+    actions->setRegisterLocation(dir.filePath(QStringLiteral("registro.sqlite")));
+    writeFile(asker.fileName, "[profilo]\nformato = 1.0\nstazione = \"Colle\"\n[allarmi]\nsoglia1 = \"5 m/s\"\n"
+                              "soglia2 = \"8 m/s\"\norario_0 = \"08\"\n");
+    ASSERT_TRUE(actions->load());
+    asker.tick = [](const ProfileSendRow& row) { return row.ticked && row.caption != QLatin1String("Imposta orologio interno"); };
+    ASSERT_EQ(actions->send().outcome, ProfileSender::Outcome::Done);
+    pty.readFor(300);
+    StationRegister* reg = actions->stationRegister();
+    ASSERT_NE(reg, nullptr);
+    const QList<StationRegister::Send> history = reg->history(QStringLiteral("Colle"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().way, QStringLiteral("cavo"));
+    EXPECT_EQ(history.first().commands.size(), 2);
+    EXPECT_EQ(reg->lastValues(QStringLiteral("Colle")).value(QStringLiteral("allarmi.soglia1")), QStringLiteral("5 m/s"));
+
+    // A new profile: one threshold changed, an hour never sent.
+    const QString other = dir.filePath(QStringLiteral("nuovo.zarno"));
+    writeFile(other, "[profilo]\nformato = 1.0\nstazione = \"Colle\"\n[allarmi]\nsoglia1 = \"6 m/s\"\n"
+                     "soglia2 = \"8 m/s\"\norario_0 = \"08\"\norario_1 = \"19\"\n");
+    asker.fileName = other;
+    asker.sendDifferences = true;
+    asker.tick = {};
+    ASSERT_TRUE(actions->compare());
+    EXPECT_TRUE(asker.offeredStations.contains(QStringLiteral("Colle")));
+    QStringList fields;
+    for (const ProfileDifferenceRow& row : asker.differences)
+        fields.append(row.field);
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("Soglia 1 velocità vento (soglia1)"),
+                                   QStringLiteral("Orario fine invio allarmi (orario_1)")}));
+    // Only the differing ones ticked: the thresholds and the end hour.
+    QStringList ticked;
+    for (const ProfileSendRow& row : asker.rows)
+        if (row.ticked)
+            ticked.append(row.caption);
+    EXPECT_EQ(ticked, (QStringList{QStringLiteral("Invio soglie velocita' vento"), QStringLiteral("Invia orario fine")}));
+    const QByteArray wire = pty.read(12, 3000);
+    EXPECT_TRUE(wire.startsWith("P##686")) << wire.toStdString();
+    EXPECT_EQ(reg->history(QStringLiteral("Colle")).size(), 2);
 }

@@ -6,10 +6,13 @@
 #include "dialogs/QtProfileAsker.h"
 #include "core/Prompts.h"
 #include "core/TextExcerpt.h"
+#include "panelmodel/ProfileDifferences.h"
 #include "profile/ProfileFile.h"
+#include "stationbook/StationRegister.h"
 #include "panelmodel/ProfileSend.h"
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -128,6 +131,10 @@ void ProfileActions::fillMenu(QMenu* menu)
     QAction* sendAction = menu->addAction(QStringLiteral("&Invia profilo..."));
     sendAction->setObjectName(QStringLiteral("mnuProfileSend"));
     connect(sendAction, &QAction::triggered, this, [this] { send(); });
+    QAction* compareAction = menu->addAction(QStringLiteral("C&onfronta con un profilo..."));
+    compareAction->setObjectName(QStringLiteral("mnuProfileCompare"));
+    compareAction->setToolTip(QStringLiteral("Dove un profilo differisce da ciò che una stazione ha ricevuto per ultimo"));
+    connect(compareAction, &QAction::triggered, this, [this] { compare(); });
     menu->addSeparator();
     QAction* pdfAction = menu->addAction(QStringLiteral("&Esporta riepilogo PDF..."));
     pdfAction->setObjectName(QStringLiteral("mnuProfilePdf"));
@@ -268,6 +275,11 @@ bool ProfileActions::load()
 
 ProfileSender::Result ProfileActions::send()
 {
+    return send(QSet<QString>());
+}
+
+ProfileSender::Result ProfileActions::send(const QSet<QString>& keys)
+{
     // Planned once from the station's inputs: the list, the refusals and
     // what nobody gave.
     panelmodel::ProfileSend plan(panels_.model());
@@ -281,16 +293,131 @@ ProfileSender::Result ProfileActions::send()
     bool unticked = false;
     QList<ProfileSendRow> rows;
     for (const panelmodel::ProfileSend::Item& item : plan.items()) {
-        rows.append({item.panelTitle, item.caption, item.bytes, item.sms, item.given(), item.whyNotGiven()});
+        bool wanted = keys.isEmpty();
+        for (const QString& key : item.inputs)
+            wanted = wanted || keys.contains(item.panel + QLatin1Char('.') + key);
+        rows.append({item.panelTitle, item.caption, item.bytes, item.sms, item.given() && wanted,
+                     item.given() || !wanted ? QString() : item.whyNotGiven()});
         unticked = unticked || !item.given();
     }
     if (unticked)
         note += QStringLiteral("\nNon spuntati: i comandi con campi che né il profilo caricato né l'operatore "
                                "hanno impostato (si possono spuntare a mano).");
+    if (!keys.isEmpty())
+        note += QStringLiteral("\nSpuntati solo i comandi dei campi che differiscono dall'ultimo invio alla stazione.");
     const auto choice = asker_->chooseCommands(rows, note);
     if (!choice)
         return {ProfileSender::Outcome::NothingChosen, 0, 0, {}};
-    return sender_.send(plan, choice->ticked, choice->pauseMs);
+    const ProfileSender::Result result = sender_.send(plan, choice->ticked, choice->pauseMs);
+    if (result.sent > 0)
+        recordSend(plan, choice->ticked, result);
+    return result;
+}
+
+StationRegister* ProfileActions::stationRegister()
+{
+    if (!register_) {
+        const QString location = registerLocation_.isEmpty() ? StationRegister::configured(StationRegister::defaultPath())
+                                                             : registerLocation_;
+        register_ = std::make_unique<StationRegister>(location, StationRegister::defaultPath());
+        // The window waits on a busy file a few hundredths of a second at most.
+        register_->setWaitMs(50);
+        if (!register_->open()) {
+            prompts_.warning(register_->error());
+            register_.reset();
+            return nullptr;
+        }
+        if (const QString notice = register_->takeNotice(); !notice.isEmpty())
+            prompts_.warning(notice);
+    }
+    return register_.get();
+}
+
+void ProfileActions::recordSend(const panelmodel::ProfileSend& plan, const QList<int>& ticked,
+                                const ProfileSender::Result& result)
+{
+    // The register knows a station by its name: the profile's.
+    if (station_.trimmed().isEmpty())
+        return;
+    StationRegister* reg = stationRegister();
+    if (!reg)
+        return;
+    StationRegister::Send send;
+    send.station = station_.trimmed();
+    send.way = QStringLiteral("cavo");
+    send.profileFile = lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).fileName();
+    if (!lastFile_.isEmpty()) {
+        QFile file(lastFile_);
+        if (file.open(QIODevice::ReadOnly)) {
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            hash.addData(&file);
+            send.profileHash = QString::fromLatin1(hash.result().toHex());
+        }
+    }
+    send.outcome = result.sent == result.total ? QStringLiteral("inviata") : QStringLiteral("parziale");
+    int position = 0;
+    for (int index : ticked) {
+        if (index < 0 || index >= plan.items().size())
+            continue;
+        const panelmodel::ProfileSend::Item& item = plan.items().at(index);
+        StationRegister::Command command;
+        command.panel = item.panel;
+        command.command = item.objectName;
+        command.caption = item.caption;
+        command.text = item.maskedBytes;
+        command.outcome = position < result.sent ? QStringLiteral("inviato") : QStringLiteral("non inviato");
+        for (const QString& key : item.inputs)
+            if (panelmodel::ProfileDifferences::registered(item.panel, key))
+                command.values.append({item.panel, key, panels_.model().value(item.panel, key)});
+        send.commands.append(command);
+        ++position;
+    }
+    if (!reg->record(send))
+        prompts_.warning(reg->error());
+}
+
+bool ProfileActions::compare()
+{
+    const QString fileName = asker_->openFileName();
+    if (fileName.isEmpty())
+        return false;
+    const StationProfile::ReadResult read = ProfileFile::load(fileName, inputs_.schema());
+    if (!read.ok) {
+        prompts_.warning(QStringLiteral("Il profilo %1 non è stato letto:\n").arg(quotedName(fileName))
+                         + read.errors.mid(0, 10).join(QLatin1Char('\n')));
+        return false;
+    }
+    StationRegister* reg = stationRegister();
+    if (!reg)
+        return false;
+    QStringList names;
+    for (const StationRegister::Station& station : reg->stations())
+        names.append(station.name);
+    const QString station = asker_->chooseStation(names, read.header.station);
+    if (station.isEmpty())
+        return false;
+    panelmodel::StationInputs profile;
+    profile.apply(read.values);
+    const QList<panelmodel::ProfileDifference> differences =
+        panelmodel::ProfileDifferences::between(profile, reg->lastValues(station));
+    QList<ProfileDifferenceRow> rows;
+    QSet<QString> keys;
+    for (const panelmodel::ProfileDifference& d : differences) {
+        rows.append({d.panelTitle, QStringLiteral("%1 (%2)").arg(d.description, d.key), d.profileValue,
+                     d.sent ? *d.sent : QStringLiteral("mai inviato")});
+        keys.insert(d.panel + QLatin1Char('.') + d.key);
+    }
+    if (!asker_->showDifferences(station, rows) || keys.isEmpty())
+        return true;
+    // The differences go as the profile's own values, through the usual send window.
+    QString message;
+    if (!loadFrom(fileName, &message)) {
+        prompts_.warning(message);
+        return true;
+    }
+    station_ = station;
+    send(keys);
+    return true;
 }
 
 bool ProfileActions::exportPdf()

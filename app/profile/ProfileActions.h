@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 #include <memory>
@@ -16,6 +17,7 @@ class ProfileAsker;
 class Prompts;
 class QMenu;
 class QWidget;
+class StationRegister;
 namespace commands { class CommandSink; }
 
 // The "&Profilo" menu: a station's settings saved to a readable file, loaded
@@ -37,8 +39,19 @@ public:
     bool load();
     // "Invia profilo...".
     ProfileSender::Result send();
+    // The same, with only the commands reading one of `keys` ("panel.key") ticked.
+    ProfileSender::Result send(const QSet<QString>& keys);
     // "Esporta riepilogo PDF...": true when written.
     bool exportPdf();
+    // "Confronta con un profilo...": a profile's differences against what a
+    // station was last sent; on request they are loaded and sent, only
+    // those commands ticked. True when something was shown.
+    bool compare();
+
+    // The station register every send from the window is recorded in
+    // (opened on first use); tests point it elsewhere.
+    StationRegister* stationRegister();
+    void setRegisterLocation(const QString& location) { registerLocation_ = location; }
 
     // Writes the current inputs to `fileName`; returns why not, or empty.
     QString saveTo(const QString& fileName, const QString& station, const QString& note);
@@ -58,6 +71,7 @@ private:
     QList<std::pair<QString, QString>> panelOrder();
     QString titleOf(const QString& panel);
     void markChanged(const QStringList& panels);
+    void recordSend(const panelmodel::ProfileSend& plan, const QList<int>& ticked, const ProfileSender::Result& result);
 
     Panels& panels_;
     MSComm1& comm_;
@@ -71,4 +85,6 @@ private:
     QString note_;
     QString lastFile_;
     QStringList changed_;
+    QString registerLocation_;
+    std::unique_ptr<StationRegister> register_;
 };

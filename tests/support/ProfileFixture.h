@@ -78,8 +78,23 @@ public:
         return choice;
     }
 
+    QString chooseStation(const QStringList& stations, const QString& suggested) override
+    {
+        offeredStations = stations;
+        return comparedStation.isEmpty() ? suggested : comparedStation;
+    }
+    bool showDifferences(const QString&, const QList<ProfileDifferenceRow>& shown) override
+    {
+        differences = shown;
+        return sendDifferences;
+    }
+
     QString fileName;
     QString pdfName;
+    QString comparedStation;
+    QStringList offeredStations;
+    QList<ProfileDifferenceRow> differences;
+    bool sendDifferences = false;
     QString station = QStringLiteral("Rifugio Monte Alto");
     QString note = QStringLiteral("Palo nord, \"vecchia\" centralina");
     int pauseMs = 1000;
