@@ -32,6 +32,7 @@ StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegist
     filter_->setPlaceholderText(QStringLiteral("Cerca per nome, numero o nota"));
     filter_->setClearButtonEnabled(true);
     list_->setObjectName(QStringLiteral("stations"));
+    list_->setUniformItemSizes(true);
     name_->setObjectName(QStringLiteral("name"));
     number_->setObjectName(QStringLiteral("number"));
     number_->setPlaceholderText(QStringLiteral("+393471234567"));
@@ -118,7 +119,10 @@ void StationsDialog::reload()
         const QString whole = QStringLiteral("%1  -  %2%3")
                                   .arg(station.name, station.number,
                                        last.isEmpty() ? QString() : QStringLiteral("  -  ultimo invio ") + last);
-        auto* item = new QListWidgetItem(list_->fontMetrics().elidedText(whole, Qt::ElideMiddle, 560), list_);
+        // Measured only when it may not fit: ten thousand stations open at once.
+        auto* item = new QListWidgetItem(whole.size() <= 60 ? whole
+                                                             : list_->fontMetrics().elidedText(whole, Qt::ElideMiddle, 560),
+                                         list_);
         item->setToolTip(whole);
         item->setData(Qt::UserRole, station.id);
         if (station.id == chosen)

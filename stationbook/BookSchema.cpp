@@ -21,6 +21,11 @@ QStringList registerTables(bool postgres)
                        "outcome %1 NOT NULL, pending %2 NOT NULL DEFAULT 0)")
             .arg(text, integer),
         QStringLiteral("CREATE INDEX IF NOT EXISTS sends_station ON sends (station, at)"),
+        // Each station's last send and how many: kept with every send, so
+        // that a fleet's list is read without going through every send.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS station_last (station %1 PRIMARY KEY, at %1 NOT NULL, way %1 NOT NULL, "
+                       "outcome %1 NOT NULL, sends %2 NOT NULL)")
+            .arg(text, integer),
         QStringLiteral("CREATE TABLE IF NOT EXISTS send_commands (send_uid %1 NOT NULL, position %2 NOT NULL, "
                        "panel %1 NOT NULL, command %1 NOT NULL, caption %1 NOT NULL, text %1 NOT NULL, "
                        "outcome %1 NOT NULL, replies %1 NOT NULL DEFAULT '', PRIMARY KEY (send_uid, position))")

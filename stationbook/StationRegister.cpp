@@ -221,6 +221,19 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
             ok = query.exec();
             failure = query.lastError();
         }
+        if (ok) {
+            // The station's last send: this one, unless a later one is there.
+            query.prepare(QStringLiteral("INSERT INTO station_last (station, at, way, outcome, sends) VALUES (?, ?, ?, ?, 1) "
+                                         "ON CONFLICT (station) DO UPDATE SET sends = station_last.sends + 1, "
+                                         "at = CASE WHEN excluded.at >= station_last.at THEN excluded.at ELSE station_last.at END, "
+                                         "way = CASE WHEN excluded.at >= station_last.at THEN excluded.way ELSE station_last.way END, "
+                                         "outcome = CASE WHEN excluded.at >= station_last.at THEN excluded.outcome "
+                                         "ELSE station_last.outcome END"));
+            for (const QVariant& v : {text(send.station), text(timeText(send.at)), text(send.way), text(send.outcome)})
+                query.addBindValue(v);
+            ok = query.exec();
+            failure = query.lastError();
+        }
         for (qsizetype i = 0; ok && i < send.commands.size(); ++i) {
             const Command& c = send.commands.at(i);
             query.prepare(QStringLiteral("INSERT INTO send_commands (send_uid, position, panel, command, caption, text, "
@@ -333,9 +346,7 @@ QList<StationRegister::Station> StationRegister::stations()
     QList<Station> all;
     QSqlQuery query(QSqlDatabase::database(activeConnection(), false));
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT s.station, s.at, s.way, s.outcome, l.n FROM sends s JOIN "
-                                   "(SELECT station, MAX(at) AS last, COUNT(*) AS n FROM sends GROUP BY station) l "
-                                   "ON s.station = l.station AND s.at = l.last ORDER BY s.station"))) {
+    if (!query.exec(QStringLiteral("SELECT station, at, way, outcome, sends FROM station_last ORDER BY station"))) {
         error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(query.lastError()));
         return all;
     }
