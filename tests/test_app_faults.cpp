@@ -4,6 +4,7 @@
 #include "FloodWriter.h"
 #include "PtyPair.h"
 #include "ScriptedPrompts.h"
+#include "support/ConsoleOnPty.h"
 
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
@@ -118,22 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndedBySignal, ::testing::Values(SIGTERM, SIGI
 // ---------------------------------------------------------------------------
 // A flood from the controller.
 
-class Flooded : public ::testing::TestWithParam<FloodKind> {};
+class Flooded : public ConsoleOnPtyOf<::testing::TestWithParam<FloodKind>> {};
 
 TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
 {
-    PtyPair pty;
-    ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
-    mapCom1(pty.slavePath());
-    ScriptedPrompts prompts;
-    Console console(prompts);
-    frmTerminal window(console);
-    window.show();
-    panelsOf(window).ShowPanel(QStringLiteral("impostazioni"));
-    auto* command29 = window.findChild<QAbstractButton*>(QStringLiteral("Command29"));
+    window->show();
+    panelsOf(*window).ShowPanel(QStringLiteral("impostazioni"));
+    auto* command29 = window->findChild<QAbstractButton*>(QStringLiteral("Command29"));
     ASSERT_NE(command29, nullptr);
-    window.TogglePort();
-    ASSERT_TRUE(console.comm().PortOpen()) << console.comm().errorDescription().toStdString();
+    window->TogglePort();
+    ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
 
     // What one press writes.
     command29->click();
@@ -159,7 +154,7 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     QTimer pressTimer;
     pressTimer.setSingleShot(true);
     QObject::connect(&pressTimer, &QTimer::timeout, [&] {
-        longestPane = std::max(longestPane, paneOf(window).modelText().size());
+        longestPane = std::max(longestPane, paneOf(*window).modelText().size());
         command29->click();
         QByteArray got;
         while (got.size() < press.size() && clock.elapsed() - due < 5000) {
@@ -183,7 +178,7 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     waitUntil([&] { return clock.elapsed() >= kSeconds * 1000 && !pressTimer.isActive(); }, kSeconds * 1000 + 10000);
     memoryAtEnd = residentKiB();
     flood.stop();
-    longestPane = std::max(longestPane, paneOf(window).modelText().size());
+    longestPane = std::max(longestPane, paneOf(*window).modelText().size());
 
     SCOPED_TRACE(floodName(GetParam()));
     EXPECT_GT(flood.bytesWritten(), 100000) << "the flood did not flow";
@@ -191,7 +186,7 @@ TEST_P(Flooded, ButtonPressesStillGoOutThePaneStaysBoundedAndMemoryFlat)
     EXPECT_EQ(lost, 0);
     EXPECT_LE(worstMs, 2000) << "a press went out late";
     EXPECT_LE(longestPane, TerminalModel::kBound);
-    EXPECT_TRUE(console.comm().PortOpen());
+    EXPECT_TRUE(console->comm().PortOpen());
     EXPECT_LT(memoryAtEnd - memoryAfterWarmUp, 64 * 1024) << "resident memory grew from " << memoryAfterWarmUp
                                                            << " KiB to " << memoryAtEnd << " KiB";
     // The line errors a flood of random bytes may raise are the design's
@@ -214,26 +209,22 @@ INSTANTIATE_TEST_SUITE_P(Floods, Flooded,
 // ---------------------------------------------------------------------------
 // The controller's end closed during the server settings upload.
 
-TEST(UploadInterrupted, ClosedControllerEndStopsTheUploadWithOneWarningAndTheRedLamp)
+using UploadInterrupted = ConsoleOnPty;
+
+TEST_F(UploadInterrupted, ClosedControllerEndStopsTheUploadWithOneWarningAndTheRedLamp)
 {
-    PtyPair pty;
-    ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
-    mapCom1(pty.slavePath());
-    ScriptedPrompts prompts;
-    Console console(prompts);
-    frmTerminal window(console);
-    window.show();
-    panelsOf(window).ShowPanel(QStringLiteral("internet"));
-    auto* upload = window.findChild<QAbstractButton*>(QStringLiteral("Command105_1"));
+    window->show();
+    panelsOf(*window).ShowPanel(QStringLiteral("internet"));
+    auto* upload = window->findChild<QAbstractButton*>(QStringLiteral("Command105_1"));
     ASSERT_NE(upload, nullptr);
-    window.TogglePort();
-    ASSERT_TRUE(console.comm().PortOpen()) << console.comm().errorDescription().toStdString();
-    ASSERT_TRUE(window.connectedLampShown());
+    window->TogglePort();
+    ASSERT_TRUE(console->comm().PortOpen()) << console->comm().errorDescription().toStdString();
+    ASSERT_TRUE(window->connectedLampShown());
 
     prompts.onPause = [&](int) {
         if (prompts.pauses.size() == 3) {
             pty.closeMaster();
-            waitUntil([&] { return !console.comm().PortOpen(); }, 2000);
+            waitUntil([&] { return !console->comm().PortOpen(); }, 2000);
         }
     };
     upload->click();
@@ -245,8 +236,8 @@ TEST(UploadInterrupted, ClosedControllerEndStopsTheUploadWithOneWarningAndTheRed
     EXPECT_EQ(prompts.boxes[0].kind, QStringLiteral("warning"));
     EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Invio dati al server interrotto")))
         << prompts.boxes[0].text.toStdString();
-    EXPECT_FALSE(console.comm().PortOpen());
-    EXPECT_FALSE(window.connectedLampShown());
+    EXPECT_FALSE(console->comm().PortOpen());
+    EXPECT_FALSE(window->connectedLampShown());
 }
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,8 @@
 
 #include <memory>
 
-class ConsoleOnPty : public ::testing::Test {
+template <typename Base = ::testing::Test>
+class ConsoleOnPtyOf : public Base {
 protected:
     void SetUp() override
     {
@@ -64,3 +65,5 @@ protected:
     std::unique_ptr<Console> console;
     std::unique_ptr<frmTerminal> window;
 };
+
+using ConsoleOnPty = ConsoleOnPtyOf<>;
