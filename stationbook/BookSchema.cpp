@@ -104,7 +104,8 @@ bool prepareSqlite(QSqlDatabase& db, QString* why)
 
 bool preparePostgres(QSqlDatabase& db, QString* why)
 {
-    return run(db, registerTables(true), why);
+    // "Already exists, skipping" is no news for a table made before.
+    return run(db, QStringList{QStringLiteral("SET client_min_messages TO WARNING")} + registerTables(true), why);
 }
 
 } // namespace BookSchema
