@@ -69,7 +69,9 @@ void CommandPanel::nameInputs(std::span<const panels::InputLabel> labels)
     for (const panels::InputLabel& entry : labels) {
         auto* input = require<QWidget>(entry.input, entry.inputIndex);
         QString accessibleName = QString::fromUtf8(entry.name ? entry.name : "");
-        if (entry.name == panels::kDescribed) {
+        // An empty name (kDescribed): the schema's description. Told by its
+        // content: the same literal may lie at two addresses in two units.
+        if (entry.name && !*entry.name) {
             const panelmodel::InputText* described = panelmodel::inputText(input->objectName());
             if (!described)
                 fault(QStringLiteral("il campo %1 non ha una descrizione.").arg(input->objectName()));

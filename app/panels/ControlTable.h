@@ -35,8 +35,8 @@ struct InputLabel {
     int inputIndex;
     const char* label;     // nullptr: no label describes this input alone
     int labelIndex;
-    const char* name;      // UTF-8; nullptr: the label's text, blanks trimmed; kDescribed: the
-                           // description the inputs' schema gives it (the one wording of it)
+    const char* name;      // UTF-8; nullptr: the label's text, blanks trimmed; kDescribed (empty):
+                           // the description the inputs' schema gives it (the one wording of it)
     const char* describedBy = nullptr; // a second label that tells more (its text, as description)
     int describedByIndex = -1;
 };
