@@ -141,14 +141,14 @@ QStringList StationSender::notSent() const
 
 QString StationSender::nothingToSend() const
 {
-    if (chosen_.isEmpty())
+    const auto nothing = send_->nothingToSend(chosen_);
+    if (!nothing)
+        return {};
+    if (*nothing == panelmodel::ProfileSend::Outcome::NothingChosen)
         return QStringLiteral("Nessun comando da inviare: il profilo non dà tutti i valori di alcun comando. "
                               "Non è stato inviato nulla.");
-    for (int index : chosen_)
-        if (items().at(index).readsInputs)
-            return {};
     panelmodel::ProfileSend::Result none;
-    none.outcome = panelmodel::ProfileSend::Outcome::NothingSet;
+    none.outcome = *nothing;
     return panelmodel::ProfileSend::message(none);
 }
 

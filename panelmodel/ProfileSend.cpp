@@ -47,7 +47,6 @@ ProfileSend::ProfileSend(StationInputs& values, Options options)
             item.command = command;
             item.objectName = objectName;
             item.caption = command->caption();
-            item.readsInputs = !inputs.isEmpty();
             item.inputs = inputs;
             item.missing = values_.missing(*command, inputs);
             // The builder's own text first; then a value it would take but
@@ -74,6 +73,19 @@ QList<int> ProfileSend::given() const
     return indexes;
 }
 
+std::optional<ProfileSend::Outcome> ProfileSend::nothingToSend(const QList<int>& chosen) const
+{
+    bool any = false;
+    for (int index : chosen) {
+        if (index < 0 || index >= items_.size())
+            continue;
+        any = true;
+        if (!items_.at(index).inputs.isEmpty())
+            return std::nullopt;
+    }
+    return any ? Outcome::NothingSet : Outcome::NothingChosen;
+}
+
 QStringList ProfileSend::refusals(const QList<int>& chosen) const
 {
     QStringList lines;
@@ -97,15 +109,8 @@ ProfileSend::Result ProfileSend::run(const QList<int>& chosen, ProfileSendHost& 
         if (index >= 0 && index < items_.size())
             order.append(index);
     result.total = int(order.size());
-    if (order.isEmpty()) {
-        result.outcome = Outcome::NothingChosen;
-        return result;
-    }
-    bool setsSomething = false;
-    for (int index : std::as_const(order))
-        setsSomething = setsSomething || items_.at(index).readsInputs;
-    if (!setsSomething) {
-        result.outcome = Outcome::NothingSet;
+    if (const auto nothing = nothingToSend(order)) {
+        result.outcome = *nothing;
         return result;
     }
     if (!host.portOpen()) {

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace panelmodel {
 
@@ -54,8 +55,7 @@ public:
         QString maskedSms;
         QString refusal;     // the builder's text, or why a value cannot go
         QStringList missing; // the inputs it reads that nobody gave
-        QStringList inputs;  // the keys of the inputs it reads
-        bool readsInputs = false;
+        QStringList inputs;  // the keys of the inputs it reads (none: the clock)
         // Chosen unless the operator says otherwise: every input given.
         bool given() const { return missing.isEmpty(); }
         // Why it is not chosen at start; empty when it is.
@@ -77,6 +77,9 @@ public:
     const QStringList& left() const { return left_; }
     // The items whose inputs were all given, in order.
     QList<int> given() const;
+    // Why `chosen` would send nothing: none chosen, or none that carries a
+    // value (only the clock); nothing when something would go.
+    std::optional<Outcome> nothingToSend(const QList<int>& chosen) const;
     // The refusal of every chosen item that is refused, one line each.
     QStringList refusals(const QList<int>& chosen) const;
 

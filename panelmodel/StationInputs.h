@@ -79,15 +79,11 @@ public:
     QStringList missing(const InputCommand& command, const QStringList& read) const;
     // Why a value `command` reads cannot be sent (the field's own check,
     // naming its key); empty when all can.
-    QString invalid(const InputCommand& command) const { return invalid(command, inputsOf(command)); }
+    // (`read`: the inputs a build of it read.)
     QString invalid(const InputCommand& command, const QStringList& read) const;
 
     // `text` (a command's bytes or SMS text as shown) with the values that
     // are never shown in a report (the PIN) that `command` reads made '*'.
-    QString masked(const InputCommand& command, const QString& text) const
-    {
-        return masked(command, inputsOf(command), text);
-    }
     QString masked(const InputCommand& command, const QStringList& read, const QString& text) const;
 
     // Told of every value that changes, with its new value.

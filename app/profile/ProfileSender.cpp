@@ -11,40 +11,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <functional>
+#include <memory>
 
-namespace {
-
-// The console's side of a profile's send: the progress window and its Stop.
-class ConsoleSendHost : public panelmodel::ProfileSendHost {
-public:
-    ConsoleSendHost(MSComm1& comm, ProfileSendProgress* progress, const panelmodel::ProfileSend& send,
-                    std::function<void(int)> pause)
-        : comm_(comm), progress_(progress), send_(send), pause_(std::move(pause))
-    {
-    }
-    bool portOpen() override { return comm_.PortOpen(); }
-    void announce(int item, int number, int, int pauseAfter) override
-    {
-        const panelmodel::ProfileSend::Item& shown = send_.items().at(item);
-        progress_->showCommand(number, shown.panelTitle, shown.caption, pauseAfter);
-    }
-    bool stopRequested() override
-    {
-        // Clicks held back meanwhile (Stop) arrive now.
-        QCoreApplication::processEvents();
-        return progress_->stopRequested();
-    }
-    void pause(int milliseconds) override { pause_(milliseconds); }
-
-private:
-    MSComm1& comm_;
-    ProfileSendProgress* progress_;
-    const panelmodel::ProfileSend& send_;
-    std::function<void(int)> pause_;
-};
-
-} // namespace
 
 ProfileSender::ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink,
                              QWidget* window)
@@ -83,42 +51,43 @@ QWidget* ProfileSender::progressWindow() const
 
 ProfileSender::Result ProfileSender::send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs)
 {
-    // The progress window is made only when something will go: the send
-    // refuses before the first command otherwise, and the host is not asked.
-    ProfileSendProgress* progress = nullptr;
-    struct LazyHost : panelmodel::ProfileSendHost {
+    // The console's side of the send: the progress window, made only when
+    // the first command goes (a send refused before it never shows one),
+    // its Stop, and the pauses.
+    struct ConsoleHost : panelmodel::ProfileSendHost {
         ProfileSender& self;
-        panelmodel::ProfileSend& send;
+        const panelmodel::ProfileSend& send;
         int total;
-        ProfileSendProgress*& progress;
-        std::unique_ptr<ConsoleSendHost> host;
-        LazyHost(ProfileSender& s, panelmodel::ProfileSend& p, int t, ProfileSendProgress*& w)
-            : self(s), send(p), total(t), progress(w) {}
-        ConsoleSendHost& console()
+        std::unique_ptr<ProfileSendProgress> progress;
+        ConsoleHost(ProfileSender& s, const panelmodel::ProfileSend& p, int t) : self(s), send(p), total(t) {}
+        ProfileSendProgress& window()
         {
-            if (!host) {
-                progress = new ProfileSendProgress(total, self.window_ ? self.window_->window() : nullptr);
+            if (!progress) {
+                progress = std::make_unique<ProfileSendProgress>(total, self.window_ ? self.window_->window() : nullptr);
                 progress->setAttribute(Qt::WA_DeleteOnClose, false);
-                self.progress_ = progress;
-                host = std::make_unique<ConsoleSendHost>(self.comm_, progress, send,
-                                                         [this](int ms) { self.pause(ms, *progress); });
+                self.progress_ = progress.get();
             }
-            return *host;
+            return *progress;
         }
         bool portOpen() override { return self.comm_.PortOpen(); }
-        void announce(int item, int number, int all, int pauseAfter) override
+        void announce(int item, int number, int, int pauseAfter) override
         {
-            console().announce(item, number, all, pauseAfter);
+            const panelmodel::ProfileSend::Item& shown = send.items().at(item);
+            window().showCommand(number, shown.panelTitle, shown.caption, pauseAfter);
         }
-        bool stopRequested() override { return console().stopRequested(); }
-        void pause(int milliseconds) override { console().pause(milliseconds); }
-    } host(*this, send, int(ticked.size()), progress);
+        bool stopRequested() override
+        {
+            // Clicks held back meanwhile (Stop) arrive now.
+            QCoreApplication::processEvents();
+            return window().stopRequested();
+        }
+        void pause(int milliseconds) override { self.pause(milliseconds, window()); }
+    } host(*this, send, int(ticked.size()));
 
     const Result result = send.run(ticked, host, panels_.delivery(), pauseMs);
-    if (progress) {
-        progress->finish();
-        delete progress;
-    }
+    if (host.progress)
+        host.progress->finish();
+    host.progress.reset();
 
     const QString text = panelmodel::ProfileSend::message(result);
     switch (result.outcome) {
