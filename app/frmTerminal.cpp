@@ -9,6 +9,7 @@
 #include "Version.h"
 #include "app/panels/Panels.h"
 #include "app/profile/ProfileActions.h"
+#include "stationbook/RegisterThread.h"
 #include "widgets/ScreenCentre.h"
 #include "widgets/Twips.h"
 #include "widgets/FormStyle.h"
@@ -241,7 +242,12 @@ void frmTerminal::buildMenus()
     // Station profiles: saved, loaded, sent and printed.
     QMenu* mnuProfile = bar->addMenu(QStringLiteral("&Profilo"));
     mnuProfile->setObjectName(QStringLiteral("mnuProfile"));
+    // One register for the profile sends, the SMS and "Stazioni...": its
+    // thread starts at its first use.
+    register_ = new RegisterThread(QString(), StationRegister::defaultPath(), this);
+    connect(register_, &RegisterThread::notice, this, [this](const QString& text) { prompts_.warning(text); });
     profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, console_.sink(), this, nullptr, this);
+    profiles_->setStationRegister(register_);
     profiles_->fillMenu(mnuProfile);
 
     // The remote by SMS: the station book, a command's SMS text sent to a
@@ -335,7 +341,7 @@ SmsWindows& frmTerminal::sms()
 {
     if (!sms_) {
         smsLog_ = std::make_unique<SessionLogSmsSink>(console_.sessionLog());
-        sms_ = new SmsConsole(smsLog_.get(), this);
+        sms_ = new SmsConsole(smsLog_.get(), this, register_);
     }
     return *sms_;
 }

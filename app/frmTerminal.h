@@ -9,6 +9,7 @@
 class Console;
 class Panels;
 class ProfileActions;
+class RegisterThread;
 class Prompts;
 class QLabel;
 class QLineEdit;
@@ -66,6 +67,7 @@ private:
     ResponsePane* pane_ = nullptr;
     Panels* panels_ = nullptr;
     ProfileActions* profiles_ = nullptr;
+    RegisterThread* register_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QLabel* imgConnected_ = nullptr;
     QLabel* imgNotConnected_ = nullptr;

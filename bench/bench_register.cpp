@@ -11,11 +11,14 @@
 #include "panelmodel/StationInputs.h"
 #include "smsdialogs/StationsDialog.h"
 #include "stationbook/StationBook.h"
+#include "stationbook/RegisterThread.h"
 #include "stationbook/StationRegister.h"
 #include "PostgresServer.h"
+#include "SilentServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -24,6 +27,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -121,6 +125,18 @@ double writers(const QString& location, const QString& local, int threads, int e
     return threads * each / (clock.elapsed() / 1000.0);
 }
 
+// One turn of the window's event loop, then a millisecond's rest: how long
+// the turn kept the window's thread, in ms.
+double stepOfWindow()
+{
+    QElapsedTimer step;
+    step.start();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const double ms = step.nsecsElapsed() / 1e6;
+    QThread::usleep(1000);
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -135,27 +151,54 @@ int main(int argc, char** argv)
     fill(path, stations, sends);
     std::printf("filled: %d stations x %d sends in %.1f s\n", stations, sends, clock.elapsed() / 1000.0);
 
-    // "Stazioni...": the window made and filled, as the console opens it.
-    std::vector<double> open;
+    // "Stazioni...": the window made from the book, then filled in when the
+    // register's thread answers, as the console opens it.
+    std::vector<double> shown;
+    std::vector<double> filled;
     std::vector<double> bookPart;
-    std::vector<double> registerPart;
+    std::vector<double> longest;
     for (int round = 0; round < 5; ++round) {
         clock.restart();
         StationBook book(path);
         book.open();
         bookPart.push_back(clock.nsecsElapsed() / 1e6);
-        StationRegister reg(path, QString());
-        reg.open();
-        QElapsedTimer part;
-        part.start();
-        (void)reg.stations();
-        registerPart.push_back(part.nsecsElapsed() / 1e6);
+        RegisterThread reg(path, QString());
         StationsDialog dialog(book, &reg);
-        open.push_back(clock.nsecsElapsed() / 1e6 - registerPart.back());
+        dialog.readRegister();
+        shown.push_back(clock.nsecsElapsed() / 1e6);
+        longest.push_back(shown.back());
+        const QLabel* state = dialog.findChild<QLabel*>(QStringLiteral("registerState"));
+        while (!state->text().isEmpty())
+            longest.back() = std::max(longest.back(), stepOfWindow());
+        filled.push_back(clock.nsecsElapsed() / 1e6);
     }
-    std::printf("Stazioni... opened (book, register, list): median %.1f ms (the book alone %.1f ms, the register's "
-                "last sends %.1f ms)\n",
-                bench::median(open), bench::median(bookPart), bench::median(registerPart));
+    std::printf("Stazioni... shown (book and list): median %.1f ms (the book alone %.1f ms); every station's last "
+                "send in it: median %.1f ms; the window's longest step %.1f ms\n",
+                bench::median(shown), bench::median(bookPart), bench::median(filled), bench::median(longest));
+
+    // A team's server that takes the connection and never answers: what the
+    // window waits for a send's record, and its longest step while the
+    // register's thread waits for the server.
+    {
+        SilentServer silent;
+        RegisterThread reg(silent.address(), dir.filePath(QStringLiteral("in-attesa.sqlite")));
+        StationRegister::Send send;
+        send.station = QStringLiteral("Colle");
+        send.way = QStringLiteral("cavo");
+        send.outcome = QStringLiteral("inviata");
+        clock.restart();
+        const bool recorded = reg.record(send);
+        const double record = clock.nsecsElapsed() / 1e6;
+        bool answered = false;
+        reg.readStations(&app, [&](const RegisterThread::Stations&, const QString&) { answered = true; });
+        double step = 0;
+        clock.restart();
+        while (!answered)
+            step = std::max(step, stepOfWindow());
+        std::printf("server silent: a send recorded in %.1f ms (%s); the stations answered after %.0f ms, the "
+                    "window's longest step meanwhile %.1f ms\n",
+                    record, recorded ? "kept on this computer" : "NOT recorded", clock.nsecsElapsed() / 1e6, step);
+    }
 
     // zarno-cli stations, from its spawn.
     std::vector<double> cli;

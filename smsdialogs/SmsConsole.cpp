@@ -1,6 +1,6 @@
 #include "smsdialogs/SmsConsole.h"
 
-#include "stationbook/StationRegister.h"
+#include "stationbook/RegisterThread.h"
 
 #include "pinstore/KeychainSecretStore.h"
 #include "sms/ModemManagerClient.h"
@@ -15,14 +15,15 @@
 
 #include <QWidget>
 
-SmsConsole::SmsConsole(SmsLogSink* log, QWidget* parent)
+SmsConsole::SmsConsole(SmsLogSink* log, QWidget* parent, RegisterThread* stationRegister)
     : SmsConsole(StationBook::defaultPath(), std::make_unique<KeychainSecretStore>(),
-                 std::make_unique<ModemManagerClient>(), log, parent)
+                 std::make_unique<ModemManagerClient>(), log, parent, stationRegister)
 {
 }
 
 SmsConsole::SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> store,
-                       std::unique_ptr<SmsModem> modem, SmsLogSink* log, QWidget* parent)
+                       std::unique_ptr<SmsModem> modem, SmsLogSink* log, QWidget* parent,
+                       RegisterThread* stationRegister)
     : QObject(parent),
       parent_(parent),
       log_(log),
@@ -31,8 +32,12 @@ SmsConsole::SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> sto
       store_(std::move(store)),
       pins_(std::make_unique<PinKeeper>(store_.get())),
       modem_(std::move(modem)),
-      inbox_(std::make_unique<SmsInbox>(book_.get()))
+      inbox_(std::make_unique<SmsInbox>(book_.get())),
+      ownRegister_(stationRegister ? nullptr : std::make_unique<RegisterThread>(QString(), bookPath)),
+      register_(stationRegister ? stationRegister : ownRegister_.get())
 {
+    if (ownRegister_ && log_)
+        connect(register_, &RegisterThread::notice, this, [this](const QString& text) { log_->logLine(text); });
     // A book that cannot be opened keeps its reason for the windows.
     book_->open();
     pins_->checkStore();
@@ -72,10 +77,11 @@ static void raise(Dialog* dialog)
 void SmsConsole::showStations()
 {
     if (!stations_) {
-        stations_ = new StationsDialog(*book_, stationRegister(), parent_);
+        stations_ = new StationsDialog(*book_, register_, parent_);
         connect(stations_, &StationsDialog::bookChanged, this, &SmsConsole::bookChanged);
     }
     stations_->reload();
+    stations_->readRegister();
     raise(stations_.data());
 }
 
@@ -103,28 +109,8 @@ void SmsConsole::bookChanged()
         send_->reloadStations();
 }
 
-StationRegister* SmsConsole::stationRegister()
-{
-    if (!register_) {
-        register_ = std::make_unique<StationRegister>(StationRegister::configured(bookPath_), bookPath_);
-        // The window waits on a busy file a few hundredths of a second at most.
-        register_->setWaitMs(50);
-        if (!register_->open()) {
-            registerError_ = register_->error();
-            register_.reset();
-        }
-    }
-    return register_.get();
-}
-
 void SmsConsole::recordSms(const QString& station, const QString&, const QString& maskedText, const SendOutcome& outcome)
 {
-    StationRegister* reg = stationRegister();
-    if (!reg) {
-        if (log_)
-            log_->logLine(registerError_);
-        return;
-    }
     StationRegister::Send send;
     send.station = station;
     send.way = QStringLiteral("sms");
@@ -139,6 +125,6 @@ void SmsConsole::recordSms(const QString& station, const QString&, const QString
     if (!outcome.reason.isEmpty())
         command.replies = QStringList{outcome.reason};
     send.commands.append(command);
-    if (!reg->record(send) && log_)
-        log_->logLine(reg->error());
+    if (!register_->record(send) && log_)
+        log_->logLine(register_->error());
 }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class StationRegister;
+class RegisterThread;
 struct SendOutcome;
 
 class PinKeeper;
@@ -30,11 +30,12 @@ class SmsConsole : public QObject, public SmsWindows {
 public:
     // The book at StationBook::defaultPath(), the desktop's secret store, and
     // ModemManager on the system bus. `log` may be null; `parent` is the
-    // windows' parent (the main window).
-    SmsConsole(SmsLogSink* log, QWidget* parent);
+    // windows' parent (the main window). `stationRegister`, the window's
+    // register (null: one of its own beside the book), must outlive it.
+    SmsConsole(SmsLogSink* log, QWidget* parent, RegisterThread* stationRegister = nullptr);
     // The parts given (tests): book file, secret store (may be null) and modem.
     SmsConsole(const QString& bookPath, std::unique_ptr<SecretStore> store, std::unique_ptr<SmsModem> modem,
-               SmsLogSink* log, QWidget* parent);
+               SmsLogSink* log, QWidget* parent, RegisterThread* stationRegister = nullptr);
     ~SmsConsole() override;
 
     void showStations() override;
@@ -43,9 +44,8 @@ public:
 
     StationBook& book() { return *book_; }
     SmsModem& modem() { return *modem_; }
-    // The register SMS sends are recorded in (opened on first use); null,
-    // its reason logged, when it cannot be opened.
-    StationRegister* stationRegister();
+    // The register SMS sends are recorded in.
+    RegisterThread& stationRegister() { return *register_; }
 
 private:
     void bookChanged();
@@ -62,6 +62,6 @@ private:
     QPointer<StationsDialog> stations_;
     QPointer<SendSmsDialog> send_;
     QPointer<ReceivedSmsDialog> received_;
-    std::unique_ptr<StationRegister> register_;
-    QString registerError_;
+    std::unique_ptr<RegisterThread> ownRegister_;
+    RegisterThread* register_;
 };

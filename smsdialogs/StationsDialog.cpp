@@ -1,23 +1,27 @@
 #include "smsdialogs/StationsDialog.h"
 
+#include "smsdialogs/StationListModel.h"
 #include "stationbook/StationBook.h"
-#include "stationbook/StationRegister.h"
+#include "stationbook/RegisterThread.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegister, QWidget* parent)
+StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegister, QWidget* parent)
     : QDialog(parent),
       book_(book),
       register_(stationRegister),
+      model_(new StationListModel(this)),
       filter_(new QLineEdit(this)),
-      list_(new QListWidget(this)),
+      list_(new QListView(this)),
       name_(new QLineEdit(this)),
       number_(new QLineEdit(this)),
       note_(new QLineEdit(this)),
@@ -33,6 +37,9 @@ StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegist
     filter_->setClearButtonEnabled(true);
     list_->setObjectName(QStringLiteral("stations"));
     list_->setUniformItemSizes(true);
+    list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setModel(model_);
     name_->setObjectName(QStringLiteral("name"));
     number_->setObjectName(QStringLiteral("number"));
     number_->setPlaceholderText(QStringLiteral("+393471234567"));
@@ -52,6 +59,10 @@ StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegist
     history_->setObjectName(QStringLiteral("history"));
     history_->setAccessibleName(QStringLiteral("Storico degli invii"));
     history_->setMaximumHeight(140);
+    registerState_ = new QLabel(this);
+    registerState_->setObjectName(QStringLiteral("registerState"));
+    registerState_->setWordWrap(true);
+    registerState_->setVisible(false);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Nome"), name_);
@@ -74,13 +85,14 @@ StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegist
     layout->addWidget(filterLabel);
     layout->addWidget(filter_);
     layout->addWidget(list_, 1);
+    layout->addWidget(registerState_);
     layout->addLayout(form);
     layout->addLayout(buttons);
     layout->addWidget(error_);
     layout->addWidget(close);
 
     connect(filter_, &QLineEdit::textChanged, this, &StationsDialog::reload);
-    connect(list_, &QListWidget::currentRowChanged, this, &StationsDialog::showChosen);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StationsDialog::showChosen);
     connect(add_, &QPushButton::clicked, this, &StationsDialog::addStation);
     connect(save_, &QPushButton::clicked, this, &StationsDialog::saveStation);
     connect(remove_, &QPushButton::clicked, this, &StationsDialog::removeStation);
@@ -90,8 +102,8 @@ StationsDialog::StationsDialog(StationBook& book, StationRegister* stationRegist
 void StationsDialog::reload()
 {
     const qint64 chosen = chosenId();
-    const QSignalBlocker blocker(list_);
-    list_->clear();
+    // The chosen station stays chosen without being shown again.
+    const QScopedValueRollback<bool> reloading(reloading_, true);
     // A book that could not be opened (locked by another program, a full
     // disk) is tried again here, and its message goes once it opens.
     if (!book_.isOpen() && book_.open()) {
@@ -100,46 +112,55 @@ void StationsDialog::reload()
             w->setEnabled(true);
     }
     if (!book_.isOpen()) {
+        model_->setStations({});
         showError(book_.error().isEmpty() ? QStringLiteral("La rubrica delle stazioni non è aperta.") : book_.error());
         for (QWidget* w : std::initializer_list<QWidget*>{add_, save_, remove_, name_, number_, note_})
             w->setEnabled(false);
         return;
     }
-    // The register's last send of each station, in one look.
-    lastSends_.clear();
-    if (register_) {
-        for (const StationRegister::Station& sent : register_->stations())
-            lastSends_.insert(sent.name.toCaseFolded(),
-                              QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                                              sent.way, sent.outcome));
-    }
-    for (const Station& station : book_.filtered(filter_->text())) {
-        // What fits; the whole in the tooltip.
-        const QString last = lastSends_.value(station.name.toCaseFolded());
-        const QString whole = QStringLiteral("%1  -  %2%3")
-                                  .arg(station.name, station.number,
-                                       last.isEmpty() ? QString() : QStringLiteral("  -  ultimo invio ") + last);
-        // Measured only when it may not fit: ten thousand stations open at once.
-        auto* item = new QListWidgetItem(whole.size() <= 60 ? whole
-                                                             : list_->fontMetrics().elidedText(whole, Qt::ElideMiddle, 560),
-                                         list_);
-        item->setToolTip(whole);
-        item->setData(Qt::UserRole, station.id);
-        if (station.id == chosen)
-            list_->setCurrentItem(item);
-    }
-    remove_->setEnabled(list_->currentItem() != nullptr);
-    save_->setEnabled(list_->currentItem() != nullptr);
+    model_->setStations(book_.filtered(filter_->text()));
+    if (const int row = model_->rowOf(chosen); row >= 0)
+        list_->setCurrentIndex(model_->index(row));
+    remove_->setEnabled(chosenId() != 0);
+    save_->setEnabled(chosenId() != 0);
+}
+
+void StationsDialog::readRegister()
+{
+    if (!register_)
+        return;
+    registerState_->setText(QStringLiteral("Lettura del registro degli invii..."));
+    registerState_->setVisible(true);
+    register_->readStations(this, [this](const RegisterThread::Stations& stations, const QString& error) {
+        // The register's last send of each station, in one look.
+        QHash<QString, QString> lastSends;
+        for (const StationRegister::Station& sent : stations)
+            lastSends.insert(sent.name.toCaseFolded(),
+                             QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                             sent.way, sent.outcome));
+        model_->setLastSends(std::move(lastSends));
+        const QString state = !error.isEmpty() ? error
+                              : register_->serverAway()
+                                  ? QStringLiteral("Registro condiviso non raggiungibile: sono mostrati gli invii "
+                                                   "registrati su questo computer.")
+                                  : QString();
+        registerState_->setText(state);
+        registerState_->setVisible(!state.isEmpty());
+        if (chosenId() != 0)
+            showChosen();
+    });
 }
 
 qint64 StationsDialog::chosenId() const
 {
-    const QListWidgetItem* item = list_->currentItem();
-    return item ? item->data(Qt::UserRole).toLongLong() : 0;
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.data(StationListModel::IdRole).toLongLong() : 0;
 }
 
 void StationsDialog::showChosen()
 {
+    if (reloading_)
+        return;
     const qint64 id = chosenId();
     remove_->setEnabled(id != 0);
     save_->setEnabled(id != 0);
@@ -177,10 +198,8 @@ void StationsDialog::addStation()
     showError(QString());
     filter_->clear();
     reload();
-    for (int row = 0; row < list_->count(); ++row) {
-        if (list_->item(row)->data(Qt::UserRole).toLongLong() == station.id)
-            list_->setCurrentRow(row);
-    }
+    if (const int row = model_->rowOf(station.id); row >= 0)
+        list_->setCurrentIndex(model_->index(row));
     emit bookChanged();
 }
 
@@ -212,18 +231,29 @@ void StationsDialog::removeStation()
 void StationsDialog::showHistory(const QString& name)
 {
     history_->clear();
-    const QString last = lastSends_.value(name.toCaseFolded());
+    const QString last = model_->lastSend(name);
     lastSend_->setText(last.isEmpty() ? QStringLiteral("nessun invio registrato") : last);
     if (!register_ || last.isEmpty())
         return;
-    for (const StationRegister::Send& send : register_->history(name)) {
-        QStringList captions;
-        for (const StationRegister::Command& command : send.commands)
-            captions.append(command.caption);
-        const QString line = QStringLiteral("%1  %2  %3  %4")
-                                 .arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), send.way, send.outcome,
-                                      captions.join(QStringLiteral(", ")));
-        auto* item = new QListWidgetItem(history_->fontMetrics().elidedText(line, Qt::ElideRight, 560), history_);
-        item->setToolTip(line);
-    }
+    const qint64 chosen = chosenId();
+    register_->readHistory(name, this, [this, chosen](const RegisterThread::History& history, const QString& error) {
+        // Another station chosen meanwhile: its own answer comes.
+        if (chosenId() != chosen)
+            return;
+        history_->clear();
+        if (!error.isEmpty()) {
+            history_->addItem(error);
+            return;
+        }
+        for (const StationRegister::Send& send : history) {
+            QStringList captions;
+            for (const StationRegister::Command& command : send.commands)
+                captions.append(command.caption);
+            const QString line = QStringLiteral("%1  %2  %3  %4")
+                                     .arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), send.way, send.outcome,
+                                          captions.join(QStringLiteral(", ")));
+            auto* item = new QListWidgetItem(history_->fontMetrics().elidedText(line, Qt::ElideRight, 560), history_);
+            item->setToolTip(line);
+        }
+    });
 }

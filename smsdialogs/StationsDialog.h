@@ -3,12 +3,13 @@
 #include "stationbook/Station.h"
 
 #include <QDialog>
-#include <QHash>
 
 class QLabel;
-class StationRegister;
+class RegisterThread;
 class QLineEdit;
+class QListView;
 class QListWidget;
+class StationListModel;
 class QPushButton;
 class StationBook;
 
@@ -20,11 +21,14 @@ class StationsDialog : public QDialog {
 public:
     // `book` must outlive the window; it may be closed (the reason shows and
     // the window is read-only).
-    // `stationRegister` (may be null) tells each station's last send and history.
-    explicit StationsDialog(StationBook& book, StationRegister* stationRegister = nullptr, QWidget* parent = nullptr);
+    // `stationRegister` (may be null) tells each station's last send and
+    // history; it answers on its own thread, and the list fills in then.
+    explicit StationsDialog(StationBook& book, RegisterThread* stationRegister = nullptr, QWidget* parent = nullptr);
 
-    // Fills the list again from the book.
+    // Fills the list again from the book (and the register's last answer).
     void reload();
+    // Asks the register again for each station's last send.
+    void readRegister();
 
 signals:
     // A station was added, changed or removed.
@@ -41,13 +45,15 @@ private:
     qint64 chosenId() const;
 
     StationBook& book_;
-    StationRegister* register_;
-    // The last send of each station the register knows, by name.
-    QHash<QString, QString> lastSends_;
+    RegisterThread* register_;
+    QLabel* registerState_ = nullptr;
+    // The book's stations (as filtered) with their last sends.
+    StationListModel* model_;
+    bool reloading_ = false;
     QLabel* lastSend_ = nullptr;
     QListWidget* history_ = nullptr;
     QLineEdit* filter_;
-    QListWidget* list_;
+    QListView* list_;
     QLineEdit* name_;
     QLineEdit* number_;
     QLineEdit* note_;

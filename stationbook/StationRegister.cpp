@@ -144,7 +144,10 @@ bool StationRegister::openServer()
         return false;
     }
     const QUrl url(location_);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), server_);
+    // Reached again after it was away: the same connection, opened anew.
+    QSqlDatabase db = QSqlDatabase::contains(server_) ? QSqlDatabase::database(server_, false)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), server_);
+    db.close();
     db.setHostName(url.host());
     db.setPort(url.port(5432));
     db.setDatabaseName(url.path().mid(1));
@@ -172,29 +175,52 @@ bool StationRegister::openServer()
 
 bool StationRegister::open()
 {
-    error_.clear();
-    if (!isServer(location_)) {
-        if (file_.isEmpty()) {
-            file_ = connectionName("file");
-            fileUp_ = openFile(local_, file_);
-        }
-        return fileUp_;
+    if (!isServer(location_))
+        return openLocal();
+    if (sendOn()) {
+        openLocal();
+        sendOnPending();
+        return true;
     }
-    if (server_.isEmpty())
-        server_ = connectionName("server");
-    serverUp_ = openServer();
+    const QString away = error_;
+    if (!openLocal())
+        return false;
+    error_ = away;
+    return true;
+}
+
+bool StationRegister::openLocal()
+{
+    error_.clear();
     if (file_.isEmpty()) {
         file_ = connectionName("file");
         fileUp_ = openFile(local_, file_);
     }
-    if (serverUp_) {
-        if (fileUp_)
-            sendOnPending();
-        return true;
-    }
-    notice_ = error_ + QStringLiteral(". Gli invii sono registrati su questo computer e saranno copiati nel registro "
-                                      "condiviso quando risponderà.");
     return fileUp_;
+}
+
+bool StationRegister::sendOn()
+{
+    if (!isServer(location_))
+        return true;
+    if (!serverUp_) {
+        if (server_.isEmpty())
+            server_ = connectionName("server");
+        serverUp_ = openServer();
+        if (!serverUp_)
+            keepLocally();
+    }
+    if (serverUp_ && fileUp_)
+        sendOnPending();
+    return serverUp_;
+}
+
+void StationRegister::keepLocally()
+{
+    if (notice_.isEmpty())
+        notice_ = error_ + (error_.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))
+                  + QStringLiteral(" Gli invii sono registrati su questo computer e saranno copiati nel registro "
+                                   "condiviso quando risponderà.");
 }
 
 QString StationRegister::activeConnection() const
@@ -285,8 +311,7 @@ bool StationRegister::record(Send send)
             return true;
         // The server went meanwhile: kept here, said once.
         serverUp_ = false;
-        notice_ = error_ + QStringLiteral(" Gli invii sono registrati su questo computer e saranno copiati nel registro "
-                                          "condiviso quando risponderà.");
+        keepLocally();
     }
     if (!fileUp_) {
         if (error_.isEmpty())
@@ -298,6 +323,8 @@ bool StationRegister::record(Send send)
 
 bool StationRegister::sendOnPending()
 {
+    if (!serverUp_ || !fileUp_)
+        return false;
     QSqlDatabase local = QSqlDatabase::database(file_, false);
     QSqlQuery pending(local);
     pending.setForwardOnly(true);
@@ -330,8 +357,14 @@ bool StationRegister::sendOnPending()
                     if (send.uid == uid)
                         found.append(send);
             }
-            if (found.isEmpty() || !write(server_, found.first(), false))
+            if (found.isEmpty())
                 return false;
+            if (!write(server_, found.first(), false)) {
+                // Gone meanwhile: the rest waits for the next time.
+                serverUp_ = false;
+                keepLocally();
+                return false;
+            }
         }
         QSqlQuery done(local);
         done.prepare(QStringLiteral("UPDATE sends SET pending = 0 WHERE uid = ?"));
@@ -343,8 +376,26 @@ bool StationRegister::sendOnPending()
 
 QList<StationRegister::Station> StationRegister::stations()
 {
+    error_.clear();
+    const QList<Station> all = stationsFrom(activeConnection());
+    return serverLost() ? stationsFrom(file_) : all;
+}
+
+bool StationRegister::serverLost()
+{
+    // The server went between two reads: the laptop's file answers.
+    if (!serverUp_ || error_.isEmpty() || !fileUp_)
+        return false;
+    serverUp_ = false;
+    keepLocally();
+    error_.clear();
+    return true;
+}
+
+QList<StationRegister::Station> StationRegister::stationsFrom(const QString& connection)
+{
     QList<Station> all;
-    QSqlQuery query(QSqlDatabase::database(activeConnection(), false));
+    QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT station, at, way, outcome, sends FROM station_last ORDER BY station"))) {
         error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(query.lastError()));
@@ -435,13 +486,19 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
 
 QList<StationRegister::Send> StationRegister::history(const QString& station)
 {
-    return sendsWhere(activeConnection(), station);
+    error_.clear();
+    const QList<Send> sends = sendsWhere(activeConnection(), station);
+    return serverLost() ? sendsWhere(file_, station) : sends;
 }
 
 QHash<QString, QString> StationRegister::lastValues(const QString& station)
 {
+    return lastValuesOf(history(station));
+}
+
+QHash<QString, QString> StationRegister::lastValuesOf(const QList<Send>& sends)
+{
     QHash<QString, QString> values;
-    const QList<Send> sends = history(station);
     // Oldest first: a later send's value wins.
     for (auto send = sends.crbegin(); send != sends.crend(); ++send)
         for (const Command& command : send->commands)

@@ -69,6 +69,13 @@ public:
 
     // Opens the register (and, for a server, sends on what waits locally).
     bool open();
+    // Opens the laptop's file alone: sends are recorded there (marked to be
+    // sent on, for a server) and read from there. Never waits on a network.
+    bool openLocal();
+    // For a server: reaches it again when it was away and copies on what
+    // waits locally. True when the server answers (always, for a file).
+    bool sendOn();
+    bool serverUp() const { return serverUp_; }
     QString error() const { return error_; }
     // A word for the operator once, when the server was away and sends were
     // kept locally (empty otherwise); taken, it is not said again.
@@ -83,6 +90,8 @@ public:
     QList<Send> history(const QString& station);
     // The value each input of `station` was last sent with ("panel.key").
     QHash<QString, QString> lastValues(const QString& station);
+    // The same, from a station's history as history() gives it.
+    static QHash<QString, QString> lastValuesOf(const QList<Send>& history);
 
     // The whole register as CSV (one line per command) and as JSON.
     QString toCsv();
@@ -96,6 +105,9 @@ private:
     bool openServer();
     bool write(const QString& connection, const Send& send, bool pending);
     bool sendOnPending();
+    void keepLocally();
+    bool serverLost();
+    QList<Station> stationsFrom(const QString& connection);
     QString activeConnection() const;
     QList<Send> sendsWhere(const QString& connection, const QString& station);
 

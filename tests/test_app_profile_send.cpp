@@ -8,6 +8,8 @@
 #include "stationbook/StationRegister.h"
 #include "core/PortSettingsStore.h"
 #include "support/PtyPair.h"
+#include "support/LoopStillness.h"
+#include "support/SilentServer.h"
 #include "support/StoreEntries.h"
 
 #include <QDateTime>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
 #include <QSpinBox>
 #include <QThread>
 #include <QTimer>
@@ -413,15 +416,17 @@ TEST_F(SendTest, OnlyWhatSomebodySetIsTicked)
 // alone.
 TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
 {
-    actions->setRegisterLocation(dir.filePath(QStringLiteral("registro.sqlite")));
+    const QString file = dir.filePath(QStringLiteral("registro.sqlite"));
+    actions->setRegisterLocation(file);
     writeFile(asker.fileName, "[profilo]\nformato = 1.0\nstazione = \"Colle\"\n[allarmi]\nsoglia1 = \"5 m/s\"\n"
                               "soglia2 = \"8 m/s\"\norario_0 = \"08\"\n");
     ASSERT_TRUE(actions->load());
     asker.tick = [](const ProfileSendRow& row) { return row.ticked && row.caption != QLatin1String("Imposta orologio interno"); };
     ASSERT_EQ(actions->send().outcome, ProfileSender::Outcome::Done);
     pty.readFor(300);
-    StationRegister* reg = actions->stationRegister();
-    ASSERT_NE(reg, nullptr);
+    StationRegister register_(file, QString());
+    ASSERT_TRUE(register_.open()) << register_.error().toStdString();
+    StationRegister* reg = &register_;
     const QList<StationRegister::Send> history = reg->history(QStringLiteral("Colle"));
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.first().way, QStringLiteral("cavo"));
@@ -435,7 +440,10 @@ TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
     asker.fileName = other;
     asker.sendDifferences = true;
     asker.tick = {};
+    asker.rows.clear();
+    // The register answers on its own thread; the send window comes then.
     ASSERT_TRUE(actions->compare());
+    ASSERT_TRUE(waitUntil([&] { return !asker.rows.isEmpty(); }, 5000));
     EXPECT_TRUE(asker.offeredStations.contains(QStringLiteral("Colle")));
     QStringList fields;
     for (const ProfileDifferenceRow& row : asker.differences)
@@ -451,4 +459,50 @@ TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
     const QByteArray wire = pty.read(12, 3000);
     EXPECT_TRUE(wire.startsWith("P##686")) << wire.toStdString();
     EXPECT_EQ(reg->history(QStringLiteral("Colle")).size(), 2);
+}
+
+// A team's register on a server that takes the connection and never
+// answers: the window's send is recorded on the laptop at once (to be sent
+// on), the operator told once when the register's thread gives the server
+// up, and the window's event loop turns all along.
+TEST_F(SendTest, ASilentTeamRegisterNeverHoldsTheWindow)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed (libqt6sql6-psql; scripts/setup.sh --test installs it)";
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    actions->setRegisterLocation(silent.address());
+    writeFile(asker.fileName, "[profilo]\nformato = 1.0\nstazione = \"Colle\"\n[allarmi]\nsoglia1 = \"5 m/s\"\n"
+                              "soglia2 = \"8 m/s\"\n");
+    ASSERT_TRUE(actions->load());
+    asker.tick = [](const ProfileSendRow& row) { return row.ticked && row.caption != QLatin1String("Imposta orologio interno"); };
+
+    const LoopStillness still;
+    ASSERT_EQ(actions->send().outcome, ProfileSender::Outcome::Done);
+    const auto notices = [&] {
+        int count = 0;
+        for (const ScriptedPrompts::Box& box : prompts.boxes)
+            count += box.text.contains(QStringLiteral("saranno copiati nel registro condiviso")) ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(waitUntil([&] { return notices() == 1; }, 15000));
+    EXPECT_GE(still.elapsedMs(), 1500) << "the register's thread did wait for the silent server";
+    // libpq's shortest connect timeout is two seconds: a wait of the window
+    // on the server would show here as a beat missed by seconds.
+    EXPECT_LT(still.longestMs(), 1000) << "the window's event loop stood still for " << still.longestMs() << " ms";
+
+    // Kept on the laptop: the register's own file.
+    StationRegister kept(StationRegister::defaultPath(), QString());
+    ASSERT_TRUE(kept.open()) << kept.error().toStdString();
+    const QList<StationRegister::Send> history = kept.history(QStringLiteral("Colle"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().way, QStringLiteral("cavo"));
+
+    // A second send: recorded at once, nobody told again.
+    asker.rows.clear();
+    ASSERT_EQ(actions->send().outcome, ProfileSender::Outcome::Done);
+    EXPECT_EQ(kept.history(QStringLiteral("Colle")).size(), 2);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(notices(), 1);
+    EXPECT_LT(still.longestMs(), 1000);
 }

@@ -7,12 +7,21 @@
 #include "smsdialogs/SendSmsDialog.h"
 #include "smsdialogs/SmsConsole.h"
 #include "smsdialogs/StationsDialog.h"
+#include "stationbook/RegisterThread.h"
+
+#include "support/PtyPair.h"
+#include "support/LoopStillness.h"
+#include "support/SilentServer.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QSqlDatabase>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -90,6 +99,18 @@ protected:
         console_->showSend(box, profileStation);
         settle();
         return window_.findChild<SendSmsDialog*>();
+    }
+    // "C###*" to Monte Baldo with the PIN 482, sent.
+    SendSmsDialog* sendToMonteBaldo()
+    {
+        SendSmsDialog* dialog = sendWindow(QStringLiteral("C###*       "), QStringLiteral("Monte Baldo"));
+        if (!dialog)
+            return nullptr;
+        part<QLineEdit>(dialog, "pin")->setText(QStringLiteral("482"));
+        settle();
+        part<QPushButton>(dialog, "send")->click();
+        settle();
+        return dialog;
     }
     template <typename T>
     static T* part(QWidget* window, const char* name)
@@ -219,12 +240,8 @@ TEST_F(SmsWindowsTest, StationsAddedInTheBookReachTheSendWindow)
 TEST_F(SmsWindowsTest, ASendInFlightSurvivesTheWindowClosing)
 {
     modem_->hold = true;
-    SendSmsDialog* dialog = sendWindow(QStringLiteral("C###*       "), QStringLiteral("Monte Baldo"));
+    SendSmsDialog* dialog = sendToMonteBaldo();
     ASSERT_NE(dialog, nullptr);
-    part<QLineEdit>(dialog, "pin")->setText(QStringLiteral("482"));
-    settle();
-    part<QPushButton>(dialog, "send")->click();
-    settle();
     dialog->close();
     settle();
     dialog = sendWindow(QStringLiteral("C#1"), QString());
@@ -254,3 +271,55 @@ TEST_F(SmsWindowsTest, ThePinTakesThreeDigitsAndTheRememberReasonShows)
 }
 
 } // namespace
+
+// A team's register on a server that takes the connection and never
+// answers: the SMS is recorded on the laptop at once, "Stazioni..." opens at
+// once and says it is reading, then shows the laptop's sends and says so;
+// the window's event loop turns all along.
+TEST_F(SmsWindowsTest, ASilentTeamRegisterNeverHoldsTheWindows)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed (libqt6sql6-psql; scripts/setup.sh --test installs it)";
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    const QString path = folder_.filePath(QStringLiteral("stazioni.sqlite"));
+    auto reg = std::make_unique<RegisterThread>(silent.address(), path);
+    console_.reset();
+    auto modem = std::make_unique<ScriptedModem>();
+    modem_ = modem.get();
+    console_ = std::make_unique<SmsConsole>(path, nullptr, std::move(modem), &log_, &window_, reg.get());
+
+    const LoopStillness still;
+
+    ASSERT_NE(sendToMonteBaldo(), nullptr);
+    ASSERT_EQ(modem_->sent.size(), 1);
+
+    console_->showStations();
+    auto* stations = window_.findChild<StationsDialog*>();
+    ASSERT_NE(stations, nullptr);
+    auto* state = part<QLabel>(stations, "registerState");
+    EXPECT_EQ(state->text(), QStringLiteral("Lettura del registro degli invii..."));
+    ASSERT_TRUE(waitUntil([&] { return state->text().contains(QStringLiteral("non raggiungibile")); }, 15000))
+        << state->text().toStdString();
+    EXPECT_EQ(state->text(), QStringLiteral("Registro condiviso non raggiungibile: sono mostrati gli invii registrati "
+                                            "su questo computer."));
+    auto* list = part<QListView>(stations, "stations");
+    QModelIndex baldo;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Monte Baldo")))
+            baldo = list->model()->index(row, 0);
+    ASSERT_TRUE(baldo.isValid());
+    EXPECT_TRUE(baldo.data().toString().contains(QStringLiteral("ultimo invio"))) << baldo.data().toString().toStdString();
+    EXPECT_TRUE(baldo.data().toString().endsWith(QStringLiteral("sms, inviata"))) << baldo.data().toString().toStdString();
+    list->setCurrentIndex(baldo);
+    auto* history = part<QListWidget>(stations, "history");
+    ASSERT_TRUE(waitUntil([&] { return history->count() == 1; }, 5000));
+    EXPECT_TRUE(history->item(0)->text().contains(QStringLiteral("sms  inviata  SMS"))) << history->item(0)->text().toStdString();
+    EXPECT_TRUE(part<QLabel>(stations, "lastSend")->text().endsWith(QStringLiteral("sms, inviata")));
+
+    // libpq's shortest connect timeout is two seconds: a wait of the window
+    // on the server would show here as a beat missed by seconds.
+    EXPECT_GE(still.elapsedMs(), 1500) << "the register's thread did wait for the silent server";
+    EXPECT_LT(still.longestMs(), 1000) << "the window's event loop stood still for " << still.longestMs() << " ms";
+    console_.reset();
+}

@@ -6,19 +6,24 @@
 #include "panelmodel/ProfileDifferences.h"
 #include "panelmodel/StationInputs.h"
 #include "stationbook/StationBook.h"
+#include "stationbook/RegisterThread.h"
 #include "stationbook/StationRegister.h"
 
 #include "support/PostgresServer.h"
 #include "support/PtyPair.h"
+#include "support/LoopStillness.h"
+#include "support/SilentServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +207,92 @@ TEST_F(ServerRegister, WithoutTheServerTheLaptopRecordsAndSendsOnOnce)
         ASSERT_TRUE(reg.open()) << reg.error().toStdString();
         EXPECT_EQ(reg.history(QStringLiteral("Colle")).size(), 1) << "round " << round;
     }
+}
+
+// The window's register on its own thread: the server gone and back, the
+// sends kept on the laptop reach it by themselves, each once; a send made
+// while it answers goes on at once.
+TEST_F(ServerRegister, TheThreadSendsOnWhenTheServerIsBack)
+{
+    ASSERT_TRUE(server->stop());
+    RegisterThread reg(server->address(), local());
+    reg.setRetryMs(200);
+    QStringList notices;
+    QObject::connect(&reg, &RegisterThread::notice, [&](const QString& text) { notices.append(text); });
+    ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
+        << reg.error().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }, 10000));
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("questo computer"))) << notices.first().toStdString();
+    EXPECT_TRUE(reg.serverAway());
+
+    // Read meanwhile: the laptop's file answers.
+    int read = -1;
+    reg.readStations(&reg, [&](const RegisterThread::Stations& stations, const QString& error) {
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        read = int(stations.size());
+    });
+    ASSERT_TRUE(waitUntil([&] { return read >= 0; }, 10000));
+    EXPECT_EQ(read, 1);
+
+    ASSERT_TRUE(server->start()) << server->problem().toStdString();
+    const auto onServer = [&] {
+        Register there(server->address(), dir.filePath(QStringLiteral("altro.sqlite")));
+        return there.open() ? there.history(QStringLiteral("Colle")).size() : qsizetype(-1);
+    };
+    ASSERT_TRUE(waitUntil([&] { return onServer() == 1; }, 10000)) << "the kept send reached the server";
+    ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("5 m/s", "8 m/s")})));
+    ASSERT_TRUE(waitUntil([&] { return onServer() == 2; }, 10000));
+    waitUntil([] { return false; }, 600); // the thread's next tries
+    EXPECT_EQ(onServer(), 2) << "never twice";
+    EXPECT_EQ(notices.size(), 1) << "said once";
+}
+
+// A server that takes the connection and never answers holds the register's
+// thread for libpq's whole connect timeout (seconds), never the window's:
+// its event loop turns all along, the send is kept on the laptop at once,
+// and the read comes, from the laptop's file, when the server is given up.
+TEST(SilentServerRegister, TheWindowNeverWaitsOnIt)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed (libqt6sql6-psql; scripts/setup.sh --test installs it)";
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    QTemporaryDir dir;
+    RegisterThread reg(silent.address(), dir.filePath(QStringLiteral("stazioni.sqlite")));
+
+    const LoopStillness still;
+
+    ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
+        << reg.error().toStdString();
+    RegisterThread::Stations stations;
+    RegisterThread::History history;
+    int answers = 0;
+    reg.readStations(&reg, [&](const RegisterThread::Stations& got, const QString&) { stations = got; ++answers; });
+    reg.readHistory(QStringLiteral("Colle"), &reg, [&](const RegisterThread::History& got, const QString&) {
+        history = got;
+        ++answers;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answers == 2; }, 15000));
+    EXPECT_GE(still.elapsedMs(), 1500) << "the thread did wait for the silent server";
+    // libpq's shortest connect timeout is two seconds: a wait of the window
+    // on it would show here as a beat missed by seconds.
+    EXPECT_LT(still.longestMs(), 1000) << "the window's event loop stood still for " << still.longestMs() << " ms";
+    ASSERT_EQ(stations.size(), 1);
+    EXPECT_EQ(stations.first().name, QStringLiteral("Colle"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_TRUE(reg.serverAway());
+    {
+        // Kept on the laptop, marked to be sent on.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("in-attesa"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("stazioni.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT station, pending FROM sends")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), QStringLiteral("Colle"));
+        EXPECT_EQ(query.value(1).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("in-attesa"));
 }
 
 // Thirty zarno-cli processes, each sending to its own pty, recording into

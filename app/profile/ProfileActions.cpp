@@ -8,7 +8,7 @@
 #include "core/TextExcerpt.h"
 #include "panelmodel/ProfileDifferences.h"
 #include "profile/ProfileFile.h"
-#include "stationbook/StationRegister.h"
+#include "stationbook/RegisterThread.h"
 #include "panelmodel/ProfileSend.h"
 
 #include <QAction>
@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -314,23 +315,14 @@ ProfileSender::Result ProfileActions::send(const QSet<QString>& keys)
     return result;
 }
 
-StationRegister* ProfileActions::stationRegister()
+RegisterThread& ProfileActions::stationRegister()
 {
     if (!register_) {
-        const QString location = registerLocation_.isEmpty() ? StationRegister::configured(StationRegister::defaultPath())
-                                                             : registerLocation_;
-        register_ = std::make_unique<StationRegister>(location, StationRegister::defaultPath());
-        // The window waits on a busy file a few hundredths of a second at most.
-        register_->setWaitMs(50);
-        if (!register_->open()) {
-            prompts_.warning(register_->error());
-            register_.reset();
-            return nullptr;
-        }
-        if (const QString notice = register_->takeNotice(); !notice.isEmpty())
-            prompts_.warning(notice);
+        ownRegister_ = std::make_unique<RegisterThread>(registerLocation_, StationRegister::defaultPath());
+        connect(ownRegister_.get(), &RegisterThread::notice, this, [this](const QString& text) { prompts_.warning(text); });
+        register_ = ownRegister_.get();
     }
-    return register_.get();
+    return *register_;
 }
 
 void ProfileActions::recordSend(const panelmodel::ProfileSend& plan, const QList<int>& ticked,
@@ -338,9 +330,6 @@ void ProfileActions::recordSend(const panelmodel::ProfileSend& plan, const QList
 {
     // The register knows a station by its name: the profile's.
     if (station_.trimmed().isEmpty())
-        return;
-    StationRegister* reg = stationRegister();
-    if (!reg)
         return;
     StationRegister::Send send;
     send.station = station_.trimmed();
@@ -372,8 +361,8 @@ void ProfileActions::recordSend(const panelmodel::ProfileSend& plan, const QList
         send.commands.append(command);
         ++position;
     }
-    if (!reg->record(send))
-        prompts_.warning(reg->error());
+    if (!stationRegister().record(send))
+        prompts_.warning(stationRegister().error());
 }
 
 bool ProfileActions::compare()
@@ -387,19 +376,46 @@ bool ProfileActions::compare()
                          + read.errors.mid(0, 10).join(QLatin1Char('\n')));
         return false;
     }
-    StationRegister* reg = stationRegister();
-    if (!reg)
-        return false;
-    QStringList names;
-    for (const StationRegister::Station& station : reg->stations())
-        names.append(station.name);
-    const QString station = asker_->chooseStation(names, read.header.station);
-    if (station.isEmpty())
-        return false;
+    // The register answers on its own thread: the window goes on meanwhile.
+    // An answer counts when it belongs to the latest comparison and holds
+    // no failure (said).
+    const int comparison = ++comparing_;
+    const auto answered = [this, comparison](const QString& error) {
+        QGuiApplication::restoreOverrideCursor();
+        if (comparison != comparing_)
+            return false;
+        if (!error.isEmpty())
+            prompts_.warning(error);
+        return error.isEmpty();
+    };
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    stationRegister().readStations(this, [this, answered, fileName, read](const RegisterThread::Stations& stations,
+                                                                          const QString& error) {
+        if (!answered(error))
+            return;
+        QStringList names;
+        for (const StationRegister::Station& station : stations)
+            names.append(station.name);
+        const QString station = asker_->chooseStation(names, read.header.station);
+        if (station.isEmpty())
+            return;
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        stationRegister().readHistory(station, this, [this, answered, fileName, read, station](
+                                                         const RegisterThread::History& history, const QString& failure) {
+            if (answered(failure))
+                compareWith(fileName, read, station, history);
+        });
+    });
+    return true;
+}
+
+void ProfileActions::compareWith(const QString& fileName, const StationProfile::ReadResult& read,
+                                 const QString& station, const QList<StationRegister::Send>& history)
+{
     panelmodel::StationInputs profile;
     profile.apply(read.values);
     const QList<panelmodel::ProfileDifference> differences =
-        panelmodel::ProfileDifferences::between(profile, reg->lastValues(station));
+        panelmodel::ProfileDifferences::between(profile, StationRegister::lastValuesOf(history));
     QList<ProfileDifferenceRow> rows;
     QSet<QString> keys;
     for (const panelmodel::ProfileDifference& d : differences) {
@@ -408,16 +424,15 @@ bool ProfileActions::compare()
         keys.insert(d.panel + QLatin1Char('.') + d.key);
     }
     if (!asker_->showDifferences(station, rows) || keys.isEmpty())
-        return true;
+        return;
     // The differences go as the profile's own values, through the usual send window.
     QString message;
     if (!loadFrom(fileName, &message)) {
         prompts_.warning(message);
-        return true;
+        return;
     }
     station_ = station;
     send(keys);
-    return true;
 }
 
 bool ProfileActions::exportPdf()

@@ -2,6 +2,7 @@
 
 #include "app/profile/PanelInputs.h"
 #include "app/profile/ProfileSender.h"
+#include "stationbook/StationRegister.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,7 @@ class ProfileAsker;
 class Prompts;
 class QMenu;
 class QWidget;
-class StationRegister;
+class RegisterThread;
 namespace commands { class CommandSink; }
 
 // The "&Profilo" menu: a station's settings saved to a readable file, loaded
@@ -45,12 +46,16 @@ public:
     bool exportPdf();
     // "Confronta con un profilo...": a profile's differences against what a
     // station was last sent; on request they are loaded and sent, only
-    // those commands ticked. True when something was shown.
+    // those commands ticked. The register answers on its own thread: true
+    // when the profile was read and the register asked (the stations to
+    // choose from, then the differences, come with its answers).
     bool compare();
 
-    // The station register every send from the window is recorded in
-    // (opened on first use); tests point it elsewhere.
-    StationRegister* stationRegister();
+    // The station register every send from the window is recorded in: the
+    // one given, else one of its own at the settings' address (or at
+    // `setRegisterLocation`'s, for tests).
+    RegisterThread& stationRegister();
+    void setStationRegister(RegisterThread* stationRegister) { register_ = stationRegister; }
     void setRegisterLocation(const QString& location) { registerLocation_ = location; }
 
     // Writes the current inputs to `fileName`; returns why not, or empty.
@@ -72,6 +77,8 @@ private:
     QString titleOf(const QString& panel);
     void markChanged(const QStringList& panels);
     void recordSend(const panelmodel::ProfileSend& plan, const QList<int>& ticked, const ProfileSender::Result& result);
+    void compareWith(const QString& fileName, const StationProfile::ReadResult& read, const QString& station,
+                     const QList<StationRegister::Send>& history);
 
     Panels& panels_;
     MSComm1& comm_;
@@ -86,5 +93,9 @@ private:
     QString lastFile_;
     QStringList changed_;
     QString registerLocation_;
-    std::unique_ptr<StationRegister> register_;
+    RegisterThread* register_ = nullptr;
+    std::unique_ptr<RegisterThread> ownRegister_;
+    // The comparison the register's answers belong to: a later one drops
+    // an earlier one's.
+    int comparing_ = 0;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "stationbook/Station.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+
+// The stations of the book shown in "Stazioni...", each with the register's
+// last send when it has one. A line's text is made when the view shows it:
+// ten thousand stations open at once.
+class StationListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // The station's key in the book.
+    static constexpr int IdRole = Qt::UserRole;
+
+    void setStations(QList<Station> stations);
+    // Each station's last send ("when, how, outcome"), by its case-folded name.
+    void setLastSends(QHash<QString, QString> lastSends);
+    QString lastSend(const QString& name) const { return lastSends_.value(name.toCaseFolded()); }
+
+    // The row of the station `id`, or -1.
+    int rowOf(qint64 id) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<Station> stations_;
+    QHash<QString, QString> lastSends_;
+};

@@ -1,0 +1,150 @@
+#include "stationbook/RegisterThread.h"
+
+#include <QDateTime>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+// The window waits on a busy file a few hundredths of a second at most.
+constexpr int kWindowWaitMs = 50;
+// The thread may wait longer: nobody watches it.
+constexpr int kThreadWaitMs = 5000;
+
+} // namespace
+
+RegisterThread::RegisterThread(const QString& location, const QString& local, QObject* parent)
+    : QObject(parent), location_(location), resolved_(!location.isEmpty()), local_(local)
+{
+}
+
+RegisterThread::~RegisterThread()
+{
+    if (thread_) {
+        // The thread's parts go on the thread; what waits stays marked in
+        // the laptop's file for the next session.
+        QMetaObject::invokeMethod(worker_, [this] {
+            delete retry_;
+            retry_ = nullptr;
+            there_.reset();
+        }, Qt::QueuedConnection);
+        thread_->quit();
+        thread_->wait();
+        delete worker_;
+        delete thread_;
+    }
+}
+
+QString RegisterThread::location()
+{
+    if (!resolved_) {
+        location_ = StationRegister::configured(local_);
+        resolved_ = true;
+    }
+    return location_;
+}
+
+bool RegisterThread::record(const StationRegister::Send& send)
+{
+    error_.clear();
+    if (!here_) {
+        here_ = std::make_unique<StationRegister>(location(), local_);
+        here_->setWaitMs(kWindowWaitMs);
+        if (!here_->openLocal()) {
+            error_ = here_->error();
+            // Tried again at the next send: the file may be free by then.
+            here_.reset();
+            return false;
+        }
+    }
+    if (!here_->record(send)) {
+        error_ = here_->error();
+        return false;
+    }
+    if (isServer())
+        onThread([this](StationRegister& reg) { tryServerAgain(reg); });
+    return true;
+}
+
+void RegisterThread::readStations(QObject* context, std::function<void(const Stations&, const QString&)> done)
+{
+    const QPointer<QObject> guard(context);
+    onThread([this, guard, done](StationRegister& reg) {
+        tryServerAgain(reg);
+        const Stations stations = reg.stations();
+        const QString error = reg.error();
+        QMetaObject::invokeMethod(this, [guard, done, stations, error] {
+            if (guard)
+                done(stations, error);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void RegisterThread::readHistory(const QString& station, QObject* context,
+                                 std::function<void(const History&, const QString&)> done)
+{
+    const QPointer<QObject> guard(context);
+    onThread([this, guard, done, station](StationRegister& reg) {
+        tryServerAgain(reg);
+        const History history = reg.history(station);
+        const QString error = reg.error();
+        QMetaObject::invokeMethod(this, [guard, done, history, error] {
+            if (guard)
+                done(history, error);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void RegisterThread::onThread(std::function<void(StationRegister&)> step)
+{
+    location(); // read on this thread: the settings belong to it
+    if (!thread_) {
+        thread_ = new QThread;
+        thread_->setObjectName(QStringLiteral("registro"));
+        worker_ = new QObject;
+        worker_->moveToThread(thread_);
+        thread_->start();
+    }
+    QMetaObject::invokeMethod(worker_, [this, step] { step(threadRegister()); }, Qt::QueuedConnection);
+}
+
+StationRegister& RegisterThread::threadRegister()
+{
+    if (!there_) {
+        there_ = std::make_unique<StationRegister>(location_, local_);
+        there_->setWaitMs(kThreadWaitMs);
+        lastTry_ = QDateTime::currentMSecsSinceEpoch();
+        there_->open();
+        serverAway_ = StationRegister::isServer(location_) && !there_->serverUp();
+        if (const QString text = there_->takeNotice(); !text.isEmpty() && !noticeGiven_.exchange(true))
+            emit notice(text);
+        if (StationRegister::isServer(location_)) {
+            // An away server is tried again now and then, so that what this
+            // computer kept reaches it without anybody asking.
+            retry_ = new QTimer;
+            retry_->setInterval(retryMs_);
+            QObject::connect(retry_, &QTimer::timeout, worker_, [this] {
+                if (there_ && !there_->serverUp())
+                    tryServerAgain(*there_);
+            });
+            retry_->start();
+        }
+    }
+    return *there_;
+}
+
+void RegisterThread::tryServerAgain(StationRegister& reg)
+{
+    if (!StationRegister::isServer(location_))
+        return;
+    // An away server is not asked again at every step: each try may wait
+    // its whole connect timeout, and the steps behind it with it.
+    const qint64 at = QDateTime::currentMSecsSinceEpoch();
+    if (!reg.serverUp() && at - lastTry_ < retryMs_)
+        return;
+    if (!reg.serverUp())
+        lastTry_ = at;
+    serverAway_ = !reg.sendOn();
+    if (const QString text = reg.takeNotice(); !text.isEmpty() && !noticeGiven_.exchange(true))
+        emit notice(text);
+}
