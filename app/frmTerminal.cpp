@@ -244,7 +244,7 @@ void frmTerminal::buildMenus()
     mnuProfile->setObjectName(QStringLiteral("mnuProfile"));
     // One register for the profile sends, the SMS and "Stazioni...": its
     // thread starts at its first use.
-    register_ = new RegisterThread(QString(), StationRegister::defaultPath(), this);
+    register_ = new RegisterThread(QString(), QString(), this);
     connect(register_, &RegisterThread::notice, this, [this](const QString& text) { prompts_.warning(text); });
     profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, console_.sink(), this, nullptr, this);
     profiles_->setStationRegister(register_);

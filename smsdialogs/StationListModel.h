@@ -2,18 +2,19 @@
 
 #include "stationbook/Station.h"
 
-#include <QAbstractListModel>
+#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 
-// The stations of the book shown in "Stazioni...", each with the register's
-// last send when it has one. A line's text is made when the view shows it:
-// ten thousand stations open at once.
-class StationListModel : public QAbstractListModel {
+// The stations of the book shown in "Stazioni...": name, SIM number and the
+// register's last send when it has one. A cell's text is made when the view
+// shows it: ten thousand stations open at once.
+class StationListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractListModel::QAbstractListModel;
+    using QAbstractTableModel::QAbstractTableModel;
 
+    enum Column { Name, Number, LastSend, Columns };
     // The station's key in the book.
     static constexpr int IdRole = Qt::UserRole;
 
@@ -26,7 +27,9 @@ public:
     int rowOf(qint64 id) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
     QList<Station> stations_;

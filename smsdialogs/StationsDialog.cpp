@@ -9,7 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -21,7 +22,7 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
       register_(stationRegister),
       model_(new StationListModel(this)),
       filter_(new QLineEdit(this)),
-      list_(new QListView(this)),
+      list_(new QTreeView(this)),
       name_(new QLineEdit(this)),
       number_(new QLineEdit(this)),
       note_(new QLineEdit(this)),
@@ -36,10 +37,19 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
     filter_->setPlaceholderText(QStringLiteral("Cerca per nome, numero o nota"));
     filter_->setClearButtonEnabled(true);
     list_->setObjectName(QStringLiteral("stations"));
-    list_->setUniformItemSizes(true);
+    list_->setAccessibleName(QStringLiteral("Stazioni"));
+    list_->setRootIsDecorated(false);
+    list_->setItemsExpandable(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setModel(model_);
+    list_->header()->setStretchLastSection(true);
+    list_->header()->setSectionsMovable(false);
+    list_->header()->resizeSection(StationListModel::Name, 170);
+    list_->header()->resizeSection(StationListModel::Number, 130);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     name_->setObjectName(QStringLiteral("name"));
     number_->setObjectName(QStringLiteral("number"));
     number_->setPlaceholderText(QStringLiteral("+393471234567"));
@@ -59,6 +69,9 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
     history_->setObjectName(QStringLiteral("history"));
     history_->setAccessibleName(QStringLiteral("Storico degli invii"));
     history_->setMaximumHeight(140);
+    // Each line elided, whole in its tooltip.
+    history_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    history_->setTextElideMode(Qt::ElideRight);
     registerState_ = new QLabel(this);
     registerState_->setObjectName(QStringLiteral("registerState"));
     registerState_->setWordWrap(true);
@@ -91,6 +104,8 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
     layout->addWidget(error_);
     layout->addWidget(close);
 
+    // Room for a station's name, its number and its last send side by side.
+    resize(680, 560);
     connect(filter_, &QLineEdit::textChanged, this, &StationsDialog::reload);
     connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &StationsDialog::showChosen);
     connect(add_, &QPushButton::clicked, this, &StationsDialog::addStation);
@@ -120,7 +135,7 @@ void StationsDialog::reload()
     }
     model_->setStations(book_.filtered(filter_->text()));
     if (const int row = model_->rowOf(chosen); row >= 0)
-        list_->setCurrentIndex(model_->index(row));
+        list_->setCurrentIndex(model_->index(row, 0));
     remove_->setEnabled(chosenId() != 0);
     save_->setEnabled(chosenId() != 0);
 }
@@ -199,7 +214,7 @@ void StationsDialog::addStation()
     filter_->clear();
     reload();
     if (const int row = model_->rowOf(station.id); row >= 0)
-        list_->setCurrentIndex(model_->index(row));
+        list_->setCurrentIndex(model_->index(row, 0));
     emit bookChanged();
 }
 
@@ -252,7 +267,7 @@ void StationsDialog::showHistory(const QString& name)
             const QString line = QStringLiteral("%1  %2  %3  %4")
                                      .arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), send.way, send.outcome,
                                           captions.join(QStringLiteral(", ")));
-            auto* item = new QListWidgetItem(history_->fontMetrics().elidedText(line, Qt::ElideRight, 560), history_);
+            auto* item = new QListWidgetItem(line, history_);
             item->setToolTip(line);
         }
     });

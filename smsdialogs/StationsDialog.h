@@ -7,7 +7,7 @@
 class QLabel;
 class RegisterThread;
 class QLineEdit;
-class QListView;
+class QTreeView;
 class QListWidget;
 class StationListModel;
 class QPushButton;
@@ -53,7 +53,7 @@ private:
     QLabel* lastSend_ = nullptr;
     QListWidget* history_ = nullptr;
     QLineEdit* filter_;
-    QListView* list_;
+    QTreeView* list_;
     QLineEdit* name_;
     QLineEdit* number_;
     QLineEdit* note_;

@@ -14,7 +14,7 @@ constexpr int kThreadWaitMs = 5000;
 } // namespace
 
 RegisterThread::RegisterThread(const QString& location, const QString& local, QObject* parent)
-    : QObject(parent), location_(location), resolved_(!location.isEmpty()), local_(local)
+    : QObject(parent), location_(location), local_(local)
 {
 }
 
@@ -38,7 +38,12 @@ RegisterThread::~RegisterThread()
 QString RegisterThread::location()
 {
     if (!resolved_) {
-        location_ = StationRegister::configured(local_);
+        // At first use: the program has its name by then, and with it its
+        // data folder.
+        if (local_.isEmpty())
+            local_ = StationRegister::defaultPath();
+        if (location_.isEmpty())
+            location_ = StationRegister::configured(local_);
         resolved_ = true;
     }
     return location_;
@@ -48,7 +53,8 @@ bool RegisterThread::record(const StationRegister::Send& send)
 {
     error_.clear();
     if (!here_) {
-        here_ = std::make_unique<StationRegister>(location(), local_);
+        const QString where = location();
+        here_ = std::make_unique<StationRegister>(where, local_);
         here_->setWaitMs(kWindowWaitMs);
         if (!here_->openLocal()) {
             error_ = here_->error();

@@ -26,7 +26,8 @@ public:
     using History = QList<StationRegister::Send>;
 
     // `location`: a file or a postgresql:// address; empty, what the
-    // console's settings name (read at first use). `local`: the laptop's file.
+    // console's settings name. `local`: the laptop's file; empty, the
+    // station book's (both read at first use).
     RegisterThread(const QString& location, const QString& local, QObject* parent = nullptr);
     // Waits for the thread's current step (at most a server's connect
     // timeout); what was not yet copied stays marked in the laptop's file.

@@ -153,13 +153,17 @@ bool StationRegister::openServer()
     db.setDatabaseName(url.path().mid(1));
     db.setUserName(url.userName());
     db.setPassword(url.password());
-    // A server that does not answer is given up soon: the laptop records meanwhile.
-    db.setConnectOptions(QStringLiteral("connect_timeout=3"));
+    // A server that does not answer is given up soon: the laptop records
+    // meanwhile. A link that dies later is noticed within seconds (unanswered
+    // packets, keepalives), and a statement held by another's lock ends.
+    db.setConnectOptions(QStringLiteral("connect_timeout=3;keepalives_idle=5;keepalives_interval=2;"
+                                        "keepalives_count=3;tcp_user_timeout=10000"));
     const QString where = url.adjusted(QUrl::RemovePassword).toString();
     if (!db.open()) {
         error_ = QStringLiteral("Registro condiviso %1: non risponde: %2").arg(where, registerReason(db.lastError()));
         return false;
     }
+    QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = 15000"));
     // Several programs preparing the tables at the same moment may collide
     // in the server's catalogue: the loser tries again and finds them made.
     QString why;

@@ -19,7 +19,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QPushButton>
@@ -303,14 +303,16 @@ TEST_F(SmsWindowsTest, ASilentTeamRegisterNeverHoldsTheWindows)
         << state->text().toStdString();
     EXPECT_EQ(state->text(), QStringLiteral("Registro condiviso non raggiungibile: sono mostrati gli invii registrati "
                                             "su questo computer."));
-    auto* list = part<QListView>(stations, "stations");
+    auto* list = part<QAbstractItemView>(stations, "stations");
     QModelIndex baldo;
     for (int row = 0; row < list->model()->rowCount(); ++row)
-        if (list->model()->index(row, 0).data().toString().startsWith(QStringLiteral("Monte Baldo")))
+        if (list->model()->index(row, 0).data().toString() == QStringLiteral("Monte Baldo"))
             baldo = list->model()->index(row, 0);
     ASSERT_TRUE(baldo.isValid());
-    EXPECT_TRUE(baldo.data().toString().contains(QStringLiteral("ultimo invio"))) << baldo.data().toString().toStdString();
-    EXPECT_TRUE(baldo.data().toString().endsWith(QStringLiteral("sms, inviata"))) << baldo.data().toString().toStdString();
+    EXPECT_EQ(baldo.siblingAtColumn(1).data().toString(), QStringLiteral("+393471234567"));
+    const QString lastSend = baldo.siblingAtColumn(2).data().toString();
+    EXPECT_TRUE(lastSend.endsWith(QStringLiteral("sms, inviata"))) << lastSend.toStdString();
+    EXPECT_TRUE(list->model()->index(0, 2).data().toString().isEmpty()) << "Asiago was sent nothing";
     list->setCurrentIndex(baldo);
     auto* history = part<QListWidget>(stations, "history");
     ASSERT_TRUE(waitUntil([&] { return history->count() == 1; }, 5000));

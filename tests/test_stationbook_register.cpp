@@ -209,6 +209,30 @@ TEST_F(ServerRegister, WithoutTheServerTheLaptopRecordsAndSendsOnOnce)
     }
 }
 
+// The window makes its register before the program takes its name, which
+// names its data folder: the register finds its file at first use, where
+// the station book is.
+TEST(WindowRegister, FindsTheBookOfTheProgramsName)
+{
+    QTemporaryDir dir;
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path()));
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("prima"));
+    {
+        RegisterThread reg{QString(), QString()};
+        QCoreApplication::setApplicationName(QStringLiteral("dopo"));
+        EXPECT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
+            << reg.error().toStdString();
+        EXPECT_EQ(reg.location(), StationBook::defaultPath());
+    }
+    EXPECT_TRUE(StationBook::defaultPath().contains(QStringLiteral("/dopo/")));
+    EXPECT_TRUE(QFile::exists(StationBook::defaultPath()));
+    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("prima"))).exists());
+    QCoreApplication::setApplicationName(name);
+    qputenv("XDG_DATA_HOME", home);
+}
+
 // The window's register on its own thread: the server gone and back, the
 // sends kept on the laptop reach it by themselves, each once; a send made
 // while it answers goes on at once.
