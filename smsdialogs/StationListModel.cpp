@@ -1,30 +1,49 @@
 #include "smsdialogs/StationListModel.h"
 
-void StationListModel::setStations(QList<Station> stations)
+#include <QPalette>
+
+void StationListModel::setStations(QList<Station> stations, QSet<QString> bookNames, const QString& filter)
 {
     beginResetModel();
-    stations_ = std::move(stations);
+    book_ = std::move(stations);
+    bookNames_ = std::move(bookNames);
+    filter_ = filter.trimmed();
+    makeRows();
     endResetModel();
 }
 
-void StationListModel::setLastSends(QHash<QString, QString> lastSends)
+void StationListModel::setLastSends(const QList<std::pair<QString, QString>>& lastSends)
 {
-    lastSends_ = std::move(lastSends);
-    if (!stations_.isEmpty())
-        emit dataChanged(index(0, LastSend), index(int(stations_.size()) - 1, LastSend));
+    beginResetModel();
+    registerNames_.clear();
+    lastSends_.clear();
+    for (const auto& [name, last] : lastSends) {
+        registerNames_.append(name);
+        lastSends_.insert(name.toCaseFolded(), last);
+    }
+    makeRows();
+    endResetModel();
 }
 
-int StationListModel::rowOf(qint64 id) const
+void StationListModel::makeRows()
 {
-    for (qsizetype row = 0; row < stations_.size(); ++row)
-        if (stations_.at(row).id == id)
+    rows_ = book_;
+    for (const QString& name : std::as_const(registerNames_))
+        if (!bookNames_.contains(name.toCaseFolded()) && name.contains(filter_, Qt::CaseInsensitive))
+            rows_.append(Station{0, name, QString(), QString()});
+}
+
+int StationListModel::rowOf(qint64 id, const QString& name) const
+{
+    for (qsizetype row = 0; row < rows_.size(); ++row)
+        if (id != 0 ? rows_.at(row).id == id : rows_.at(row).id == 0 && rows_.at(row).name == name)
             return int(row);
     return -1;
 }
 
 int StationListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(stations_.size());
+    return parent.isValid() ? 0 : int(rows_.size());
 }
 
 int StationListModel::columnCount(const QModelIndex& parent) const
@@ -34,18 +53,26 @@ int StationListModel::columnCount(const QModelIndex& parent) const
 
 QVariant StationListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= stations_.size())
+    if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    const Station& station = stations_.at(index.row());
+    const Station& station = rows_.at(index.row());
+    const bool registerOnly = station.id == 0;
     if (role == IdRole)
         return station.id;
+    if (role == NameRole)
+        return station.name;
+    if (role == Qt::ForegroundRole && registerOnly && index.column() == Number)
+        return QPalette().brush(QPalette::Disabled, QPalette::Text);
+    if (role == Qt::ToolTipRole && registerOnly && index.column() == Number)
+        return QStringLiteral("Stazione del registro degli invii, non nella rubrica: per aggiungerla scrivere il "
+                              "numero della SIM e premere Aggiungi.");
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
     case Name:
         return station.name;
     case Number:
-        return station.number;
+        return registerOnly ? QStringLiteral("non in rubrica") : station.number;
     case LastSend:
         return lastSend(station.name);
     default:

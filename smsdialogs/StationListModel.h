@@ -5,26 +5,35 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
+#include <QSet>
+#include <QStringList>
 
-// The stations of the book shown in "Stazioni...": name, SIM number and the
-// register's last send when it has one. A cell's text is made when the view
-// shows it: ten thousand stations open at once.
+#include <utility>
+
+// The stations shown in "Stazioni...": the book's, then those the register
+// of sends knows and the book does not ("non in rubrica", a team's), each
+// with its name, SIM number and last send. A cell's text is made when the
+// view shows it: ten thousand stations open at once.
 class StationListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
     enum Column { Name, Number, LastSend, Columns };
-    // The station's key in the book.
+    // The station's key in the book (0: only in the register) and its name.
     static constexpr int IdRole = Qt::UserRole;
+    static constexpr int NameRole = Qt::UserRole + 1;
 
-    void setStations(QList<Station> stations);
-    // Each station's last send ("when, how, outcome"), by its case-folded name.
-    void setLastSends(QHash<QString, QString> lastSends);
+    // The book's stations that `filter` found (by name, number or note), and
+    // the case-folded names of all of the book's stations.
+    void setStations(QList<Station> stations, QSet<QString> bookNames, const QString& filter);
+    // The register's stations (their names as sent) and each one's last
+    // send ("when, how, outcome").
+    void setLastSends(const QList<std::pair<QString, QString>>& lastSends);
     QString lastSend(const QString& name) const { return lastSends_.value(name.toCaseFolded()); }
 
-    // The row of the station `id`, or -1.
-    int rowOf(qint64 id) const;
+    // The row of the station `id` (or, for 0, named `name`), or -1.
+    int rowOf(qint64 id, const QString& name) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,6 +41,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    QList<Station> stations_;
-    QHash<QString, QString> lastSends_;
+    void makeRows();
+
+    QList<Station> book_;
+    QSet<QString> bookNames_;
+    QString filter_;
+    QStringList registerNames_;
+    QHash<QString, QString> lastSends_; // by case-folded name
+    QList<Station> rows_;
 };

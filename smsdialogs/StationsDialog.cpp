@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QVBoxLayout>
 
 StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegister, QWidget* parent)
@@ -117,6 +118,7 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
 void StationsDialog::reload()
 {
     const qint64 chosen = chosenId();
+    const QString chosenName = this->chosenName();
     // The chosen station stays chosen without being shown again.
     const QScopedValueRollback<bool> reloading(reloading_, true);
     // A book that could not be opened (locked by another program, a full
@@ -127,14 +129,24 @@ void StationsDialog::reload()
             w->setEnabled(true);
     }
     if (!book_.isOpen()) {
-        model_->setStations({});
+        model_->setStations({}, {}, QString());
         showError(book_.error().isEmpty() ? QStringLiteral("La rubrica delle stazioni non è aperta.") : book_.error());
         for (QWidget* w : std::initializer_list<QWidget*>{add_, save_, remove_, name_, number_, note_})
             w->setEnabled(false);
         return;
     }
-    model_->setStations(book_.filtered(filter_->text()));
-    if (const int row = model_->rowOf(chosen); row >= 0)
+    // The whole book's names tell which of the register's stations it lacks.
+    const QList<Station> shown = book_.filtered(filter_->text());
+    QSet<QString> names;
+    for (const Station& station : filter_->text().trimmed().isEmpty() ? shown : book_.stations())
+        names.insert(station.name.toCaseFolded());
+    model_->setStations(shown, std::move(names), filter_->text());
+    choose(chosen, chosenName);
+}
+
+void StationsDialog::choose(qint64 id, const QString& name)
+{
+    if (const int row = model_->rowOf(id, name); row >= 0)
         list_->setCurrentIndex(model_->index(row, 0));
     remove_->setEnabled(chosenId() != 0);
     save_->setEnabled(chosenId() != 0);
@@ -148,12 +160,17 @@ void StationsDialog::readRegister()
     registerState_->setVisible(true);
     register_->readStations(this, [this](const RegisterThread::Stations& stations, const QString& error) {
         // The register's last send of each station, in one look.
-        QHash<QString, QString> lastSends;
+        QList<std::pair<QString, QString>> lastSends;
         for (const StationRegister::Station& sent : stations)
-            lastSends.insert(sent.name.toCaseFolded(),
-                             QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-                                                             sent.way, sent.outcome));
-        model_->setLastSends(std::move(lastSends));
+            lastSends.append({sent.name, QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+                                                                          sent.way, sent.outcome)});
+        const qint64 chosen = chosenId();
+        const QString chosenName = this->chosenName();
+        {
+            const QScopedValueRollback<bool> reloading(reloading_, true);
+            model_->setLastSends(lastSends);
+            choose(chosen, chosenName);
+        }
         const QString state = !error.isEmpty() ? error
                               : register_->serverAway()
                                   ? QStringLiteral("Registro condiviso non raggiungibile: sono mostrati gli invii "
@@ -161,7 +178,7 @@ void StationsDialog::readRegister()
                                   : QString();
         registerState_->setText(state);
         registerState_->setVisible(!state.isEmpty());
-        if (chosenId() != 0)
+        if (list_->currentIndex().isValid())
             showChosen();
     });
 }
@@ -172,6 +189,12 @@ qint64 StationsDialog::chosenId() const
     return current.isValid() ? current.data(StationListModel::IdRole).toLongLong() : 0;
 }
 
+QString StationsDialog::chosenName() const
+{
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.data(StationListModel::NameRole).toString() : QString();
+}
+
 void StationsDialog::showChosen()
 {
     if (reloading_)
@@ -179,6 +202,15 @@ void StationsDialog::showChosen()
     const qint64 id = chosenId();
     remove_->setEnabled(id != 0);
     save_->setEnabled(id != 0);
+    if (id == 0 && list_->currentIndex().isValid()) {
+        // Only in the register: its name, ready to be added with a number.
+        name_->setText(chosenName());
+        number_->clear();
+        note_->clear();
+        showError(QString());
+        showHistory(chosenName());
+        return;
+    }
     for (const Station& station : book_.stations()) {
         if (station.id == id) {
             name_->setText(station.name);
@@ -213,8 +245,7 @@ void StationsDialog::addStation()
     showError(QString());
     filter_->clear();
     reload();
-    if (const int row = model_->rowOf(station.id); row >= 0)
-        list_->setCurrentIndex(model_->index(row, 0));
+    choose(station.id, station.name);
     emit bookChanged();
 }
 
@@ -250,10 +281,9 @@ void StationsDialog::showHistory(const QString& name)
     lastSend_->setText(last.isEmpty() ? QStringLiteral("nessun invio registrato") : last);
     if (!register_ || last.isEmpty())
         return;
-    const qint64 chosen = chosenId();
-    register_->readHistory(name, this, [this, chosen](const RegisterThread::History& history, const QString& error) {
+    register_->readHistory(name, this, [this, name](const RegisterThread::History& history, const QString& error) {
         // Another station chosen meanwhile: its own answer comes.
-        if (chosenId() != chosen)
+        if (chosenName().compare(name, Qt::CaseInsensitive) != 0)
             return;
         history_->clear();
         if (!error.isEmpty()) {

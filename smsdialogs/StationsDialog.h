@@ -43,6 +43,9 @@ private:
     void showError(const QString& text);
     Station fields() const;
     qint64 chosenId() const;
+    QString chosenName() const;
+    // Chooses the station `id` (or, for 0, the register's `name`) when listed.
+    void choose(qint64 id, const QString& name);
 
     StationBook& book_;
     RegisterThread* register_;

@@ -8,6 +8,7 @@
 #include "smsdialogs/SmsConsole.h"
 #include "smsdialogs/StationsDialog.h"
 #include "stationbook/RegisterThread.h"
+#include "stationbook/StationRegister.h"
 
 #include "support/PtyPair.h"
 #include "support/LoopStillness.h"
@@ -324,4 +325,64 @@ TEST_F(SmsWindowsTest, ASilentTeamRegisterNeverHoldsTheWindows)
     EXPECT_GE(still.elapsedMs(), 1500) << "the register's thread did wait for the silent server";
     EXPECT_LT(still.longestMs(), 1000) << "the window's event loop stood still for " << still.longestMs() << " ms";
     console_.reset();
+}
+
+// A station the register knows and the book does not (a colleague's send
+// through the team's register, a batch's CSV) is listed as "non in rubrica"
+// with its last send and history, found by the filter, and added to the
+// book with a number.
+TEST_F(SmsWindowsTest, TheRegistersStationsOutsideTheBookAreListed)
+{
+    const QString path = folder_.filePath(QStringLiteral("stazioni.sqlite"));
+    {
+        StationRegister reg(path, QString());
+        ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+        StationRegister::Send send;
+        send.station = QStringLiteral("Colle");
+        send.at = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
+        send.way = QStringLiteral("zarno-cli");
+        send.outcome = QStringLiteral("inviata");
+        send.commands.append({QStringLiteral("allarmi"), QStringLiteral("Command8"),
+                              QStringLiteral("Invio soglie velocita' vento"), QStringLiteral("P##586"),
+                              QStringLiteral("inviato"), {}, {}});
+        ASSERT_TRUE(reg.record(send)) << reg.error().toStdString();
+    }
+    console_->showStations();
+    auto* stations = window_.findChild<StationsDialog*>();
+    ASSERT_NE(stations, nullptr);
+    auto* state = part<QLabel>(stations, "registerState");
+    ASSERT_TRUE(waitUntil([&] { return state->text().isEmpty(); }, 5000)) << state->text().toStdString();
+    auto* list = part<QAbstractItemView>(stations, "stations");
+    const auto rows = [&] {
+        QStringList shown;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            shown.append(list->model()->index(row, 0).data().toString() + QLatin1Char('|')
+                         + list->model()->index(row, 1).data().toString() + QLatin1Char('|')
+                         + list->model()->index(row, 2).data().toString());
+        return shown;
+    };
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Asiago|+393409998877|"), QStringLiteral("Monte Baldo|+393471234567|"),
+                                   QStringLiteral("Colle|non in rubrica|2026-03-01 10:00, zarno-cli, inviata")}));
+    part<QLineEdit>(stations, "filter")->setText(QStringLiteral("col"));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Colle|non in rubrica|2026-03-01 10:00, zarno-cli, inviata")}));
+    part<QLineEdit>(stations, "filter")->setText(QStringLiteral("baldo"));
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Monte Baldo|+393471234567|")}));
+    part<QLineEdit>(stations, "filter")->clear();
+
+    list->setCurrentIndex(list->model()->index(2, 0));
+    EXPECT_EQ(part<QLineEdit>(stations, "name")->text(), QStringLiteral("Colle"));
+    EXPECT_FALSE(part<QPushButton>(stations, "save")->isEnabled());
+    EXPECT_FALSE(part<QPushButton>(stations, "remove")->isEnabled());
+    auto* history = part<QListWidget>(stations, "history");
+    ASSERT_TRUE(waitUntil([&] { return history->count() == 1; }, 5000));
+    EXPECT_TRUE(history->item(0)->text().contains(QStringLiteral("Invio soglie"))) << history->item(0)->text().toStdString();
+
+    part<QLineEdit>(stations, "number")->setText(QStringLiteral("+393331112222"));
+    part<QPushButton>(stations, "add")->click();
+    EXPECT_TRUE(part<QLabel>(stations, "error")->text().isEmpty()) << part<QLabel>(stations, "error")->text().toStdString();
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("Asiago|+393409998877|"),
+                                   QStringLiteral("Colle|+393331112222|2026-03-01 10:00, zarno-cli, inviata"),
+                                   QStringLiteral("Monte Baldo|+393471234567|")}));
+    EXPECT_EQ(list->currentIndex().data().toString(), QStringLiteral("Colle"));
+    EXPECT_TRUE(part<QPushButton>(stations, "save")->isEnabled());
 }
