@@ -242,7 +242,8 @@ TEST_F(ServerRegister, TheThreadSendsOnWhenTheServerIsBack)
     RegisterThread reg(server->address(), local());
     reg.setRetryMs(200);
     QStringList notices;
-    QObject::connect(&reg, &RegisterThread::notice, [&](const QString& text) { notices.append(text); });
+    // Told on the thread that made the register, as a window is.
+    QObject::connect(&reg, &RegisterThread::notice, &reg, [&](const QString& text) { notices.append(text); });
     ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
         << reg.error().toStdString();
     ASSERT_TRUE(waitUntil([&] { return !notices.isEmpty(); }, 10000));
