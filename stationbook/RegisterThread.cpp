@@ -77,8 +77,8 @@ void RegisterThread::readStations(QObject* context, std::function<void(const Sta
     const QPointer<QObject> guard(context);
     onThread([this, guard, done](StationRegister& reg) {
         tryServerAgain(reg);
-        const Stations stations = reg.stations();
-        const QString error = reg.error();
+        const Stations stations = reg.isOpen() ? reg.stations() : Stations();
+        const QString error = reg.isOpen() ? reg.error() : openError_;
         QMetaObject::invokeMethod(this, [guard, done, stations, error] {
             if (guard)
                 done(stations, error);
@@ -92,8 +92,8 @@ void RegisterThread::readHistory(const QString& station, QObject* context,
     const QPointer<QObject> guard(context);
     onThread([this, guard, done, station](StationRegister& reg) {
         tryServerAgain(reg);
-        const History history = reg.history(station);
-        const QString error = reg.error();
+        const History history = reg.isOpen() ? reg.history(station) : History();
+        const QString error = reg.isOpen() ? reg.error() : openError_;
         QMetaObject::invokeMethod(this, [guard, done, history, error] {
             if (guard)
                 done(history, error);
@@ -116,11 +116,18 @@ void RegisterThread::onThread(std::function<void(StationRegister&)> step)
 
 StationRegister& RegisterThread::threadRegister()
 {
+    if (there_ && !there_->isOpen()) {
+        // Neither the server nor the file opened last time: tried afresh.
+        delete retry_;
+        retry_ = nullptr;
+        there_.reset();
+    }
     if (!there_) {
         there_ = std::make_unique<StationRegister>(location_, local_);
         there_->setWaitMs(kThreadWaitMs);
         lastTry_ = QDateTime::currentMSecsSinceEpoch();
-        there_->open();
+        if (!there_->open())
+            openError_ = there_->error();
         serverAway_ = StationRegister::isServer(location_) && !there_->serverUp();
         if (const QString text = there_->takeNotice(); !text.isEmpty() && !noticeGiven_.exchange(true))
             emit notice(text);

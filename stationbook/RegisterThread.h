@@ -73,6 +73,7 @@ private:
     QObject* worker_ = nullptr;               // lives on thread_
     std::unique_ptr<StationRegister> there_;  // used on thread_ only
     QTimer* retry_ = nullptr;                 // on thread_
+    QString openError_;                       // on thread_: why there_ did not open
     qint64 lastTry_ = 0;
     int retryMs_ = 15000;
     std::atomic<bool> noticeGiven_ = false;

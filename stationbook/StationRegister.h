@@ -76,6 +76,8 @@ public:
     // waits locally. True when the server answers (always, for a file).
     bool sendOn();
     bool serverUp() const { return serverUp_; }
+    // Whether anything answers: the server or the laptop's file.
+    bool isOpen() const { return serverUp_ || fileUp_; }
     QString error() const { return error_; }
     // A word for the operator once, when the server was away and sends were
     // kept locally (empty otherwise); taken, it is not said again.

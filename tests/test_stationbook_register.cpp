@@ -233,6 +233,30 @@ TEST(WindowRegister, FindsTheBookOfTheProgramsName)
     qputenv("XDG_DATA_HOME", home);
 }
 
+// A register whose file cannot be made (its folder is a file): the send and
+// the reads say why, in the register's own words, and nothing is claimed.
+TEST(WindowRegister, AFileThatCannotBeMadeIsSaid)
+{
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("cartella")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = dir.filePath(QStringLiteral("cartella/stazioni.sqlite"));
+    RegisterThread reg{path, path};
+    EXPECT_FALSE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})));
+    EXPECT_TRUE(reg.error().startsWith(QStringLiteral("Registro ("))) << reg.error().toStdString();
+    QString said;
+    bool answered = false;
+    reg.readStations(&reg, [&](const RegisterThread::Stations& stations, const QString& error) {
+        EXPECT_TRUE(stations.isEmpty());
+        said = error;
+        answered = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return answered; }, 5000));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Registro ("))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("cartella"))) << said.toStdString();
+}
+
 // The window's register on its own thread: the server gone and back, the
 // sends kept on the laptop reach it by themselves, each once; a send made
 // while it answers goes on at once.
