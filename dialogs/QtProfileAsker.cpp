@@ -61,11 +61,20 @@ QString QtProfileAsker::chooseStation(const QStringList& stations, const QString
     QStringList items = stations;
     if (!suggested.isEmpty() && !items.contains(suggested))
         items.prepend(suggested);
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent_, QStringLiteral("Confronta con un profilo"),
-                                                 QStringLiteral("&Stazione da confrontare con il profilo:"), items,
-                                                 std::max<qsizetype>(0, items.indexOf(suggested)), true, &ok);
-    return ok ? chosen.trimmed() : QString();
+    // Made here rather than by QInputDialog::getItem, whose Cancel button
+    // would speak English.
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Confronta con un profilo"));
+    dialog.setLabelText(QStringLiteral("&Stazione da confrontare con il profilo:"));
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(true);
+    if (!items.isEmpty())
+        dialog.setTextValue(items.at(std::max<qsizetype>(0, items.indexOf(suggested))));
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("&Annulla"));
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.textValue().trimmed();
 }
 
 bool QtProfileAsker::showDifferences(const QString& station, const QList<ProfileDifferenceRow>& rows)
@@ -92,6 +101,9 @@ bool QtProfileAsker::showDifferences(const QString& station, const QList<Profile
         for (int c = 0; c < 4; ++c)
             item->setToolTip(c, item->text(c));
     }
+    // The field's whole description and the values side by side.
+    for (int c = 0; c < 3; ++c)
+        list->resizeColumnToContents(c);
     list->setMinimumSize(640, 300);
     layout->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
