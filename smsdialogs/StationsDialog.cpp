@@ -17,6 +17,8 @@
 #include <QSet>
 #include <QVBoxLayout>
 
+#include <functional>
+
 StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegister, QWidget* parent)
     : QDialog(parent),
       book_(book),
@@ -117,10 +119,6 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
 
 void StationsDialog::reload()
 {
-    const qint64 chosen = chosenId();
-    const QString chosenName = this->chosenName();
-    // The chosen station stays chosen without being shown again.
-    const QScopedValueRollback<bool> reloading(reloading_, true);
     // A book that could not be opened (locked by another program, a full
     // disk) is tried again here, and its message goes once it opens.
     if (!book_.isOpen() && book_.open()) {
@@ -129,7 +127,7 @@ void StationsDialog::reload()
             w->setEnabled(true);
     }
     if (!book_.isOpen()) {
-        model_->setStations({}, {}, QString());
+        keepingTheChoice([this] { model_->setStations({}, {}, QString()); });
         showError(book_.error().isEmpty() ? QStringLiteral("La rubrica delle stazioni non è aperta.") : book_.error());
         for (QWidget* w : std::initializer_list<QWidget*>{add_, save_, remove_, name_, number_, note_})
             w->setEnabled(false);
@@ -140,16 +138,27 @@ void StationsDialog::reload()
     QSet<QString> names;
     for (const Station& station : filter_->text().trimmed().isEmpty() ? shown : book_.stations())
         names.insert(station.name.toCaseFolded());
-    model_->setStations(shown, std::move(names), filter_->text());
-    choose(chosen, chosenName);
+    keepingTheChoice([&] { model_->setStations(shown, std::move(names), filter_->text()); });
+}
+
+void StationsDialog::keepingTheChoice(const std::function<void()>& change)
+{
+    const qint64 chosen = chosenId();
+    const QString name = chosenName();
+    {
+        // The chosen station stays chosen without being shown again.
+        const QScopedValueRollback<bool> reloading(reloading_, true);
+        change();
+        choose(chosen, name);
+    }
+    remove_->setEnabled(chosenId() != 0);
+    save_->setEnabled(chosenId() != 0);
 }
 
 void StationsDialog::choose(qint64 id, const QString& name)
 {
     if (const int row = model_->rowOf(id, name); row >= 0)
         list_->setCurrentIndex(model_->index(row, 0));
-    remove_->setEnabled(chosenId() != 0);
-    save_->setEnabled(chosenId() != 0);
 }
 
 void StationsDialog::readRegister()
@@ -164,13 +173,7 @@ void StationsDialog::readRegister()
         for (const StationRegister::Station& sent : stations)
             lastSends.append({sent.name, QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                                                           sent.way, sent.outcome)});
-        const qint64 chosen = chosenId();
-        const QString chosenName = this->chosenName();
-        {
-            const QScopedValueRollback<bool> reloading(reloading_, true);
-            model_->setLastSends(lastSends);
-            choose(chosen, chosenName);
-        }
+        keepingTheChoice([&] { model_->setLastSends(lastSends); });
         const QString state = !error.isEmpty() ? error
                               : register_->serverAway()
                                   ? QStringLiteral("Registro condiviso non raggiungibile: sono mostrati gli invii "

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class RegisterThread;
 class QLineEdit;
@@ -46,6 +48,8 @@ private:
     QString chosenName() const;
     // Chooses the station `id` (or, for 0, the register's `name`) when listed.
     void choose(qint64 id, const QString& name);
+    // Makes `change` to the list, the chosen station staying chosen.
+    void keepingTheChoice(const std::function<void()>& change);
 
     StationBook& book_;
     RegisterThread* register_;

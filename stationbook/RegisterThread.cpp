@@ -74,29 +74,27 @@ bool RegisterThread::record(const StationRegister::Send& send)
 
 void RegisterThread::readStations(QObject* context, std::function<void(const Stations&, const QString&)> done)
 {
-    const QPointer<QObject> guard(context);
-    onThread([this, guard, done](StationRegister& reg) {
-        tryServerAgain(reg);
-        const Stations stations = reg.isOpen() ? reg.stations() : Stations();
-        const QString error = reg.isOpen() ? reg.error() : openError_;
-        QMetaObject::invokeMethod(this, [guard, done, stations, error] {
-            if (guard)
-                done(stations, error);
-        }, Qt::QueuedConnection);
-    });
+    answer<Stations>(context, [](StationRegister& reg) { return reg.stations(); }, std::move(done));
 }
 
 void RegisterThread::readHistory(const QString& station, QObject* context,
                                  std::function<void(const History&, const QString&)> done)
 {
+    answer<History>(context, [station](StationRegister& reg) { return reg.history(station); }, std::move(done));
+}
+
+template <typename Answer>
+void RegisterThread::answer(QObject* context, std::function<Answer(StationRegister&)> read,
+                            std::function<void(const Answer&, const QString&)> done)
+{
     const QPointer<QObject> guard(context);
-    onThread([this, guard, done, station](StationRegister& reg) {
+    onThread([this, guard, read, done](StationRegister& reg) {
         tryServerAgain(reg);
-        const History history = reg.isOpen() ? reg.history(station) : History();
+        const Answer answered = reg.isOpen() ? read(reg) : Answer();
         const QString error = reg.isOpen() ? reg.error() : openError_;
-        QMetaObject::invokeMethod(this, [guard, done, history, error] {
+        QMetaObject::invokeMethod(this, [guard, done, answered, error] {
             if (guard)
-                done(history, error);
+                done(answered, error);
         }, Qt::QueuedConnection);
     });
 }
@@ -129,8 +127,7 @@ StationRegister& RegisterThread::threadRegister()
         if (!there_->open())
             openError_ = there_->error();
         serverAway_ = StationRegister::isServer(location_) && !there_->serverUp();
-        if (const QString text = there_->takeNotice(); !text.isEmpty() && !noticeGiven_.exchange(true))
-            emit notice(text);
+        tellOnce(*there_);
         if (StationRegister::isServer(location_)) {
             // An away server is tried again now and then, so that what this
             // computer kept reaches it without anybody asking.
@@ -158,6 +155,13 @@ void RegisterThread::tryServerAgain(StationRegister& reg)
     if (!reg.serverUp())
         lastTry_ = at;
     serverAway_ = !reg.sendOn();
+    tellOnce(reg);
+}
+
+void RegisterThread::tellOnce(StationRegister& reg)
+{
+    // The register itself says it once; a register opened afresh would say
+    // it again.
     if (const QString text = reg.takeNotice(); !text.isEmpty() && !noticeGiven_.exchange(true))
         emit notice(text);
 }

@@ -61,8 +61,15 @@ signals:
 private:
     // Runs `step` on the thread, with its register opened.
     void onThread(std::function<void(StationRegister&)> step);
+    // Reads with `read` on the thread; `done` gets the answer on the
+    // window's thread while `context` lives.
+    template <typename Answer>
+    void answer(QObject* context, std::function<Answer(StationRegister&)> read,
+                std::function<void(const Answer&, const QString&)> done);
     StationRegister& threadRegister();
     void tryServerAgain(StationRegister& reg);
+    // The register's notice, once in the window's life.
+    void tellOnce(StationRegister& reg);
 
     QString location_;
     bool resolved_ = false;

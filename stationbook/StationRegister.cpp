@@ -179,18 +179,16 @@ bool StationRegister::openServer()
 
 bool StationRegister::open()
 {
+    const bool local = openLocal();
     if (!isServer(location_))
-        return openLocal();
-    if (sendOn()) {
-        openLocal();
-        sendOnPending();
+        return local;
+    const QString localError = error_;
+    // Reaching the server copies on what waits in the laptop's file.
+    if (sendOn())
         return true;
-    }
-    const QString away = error_;
-    if (!openLocal())
-        return false;
-    error_ = away;
-    return true;
+    if (!local)
+        error_ = localError;
+    return local;
 }
 
 bool StationRegister::openLocal()

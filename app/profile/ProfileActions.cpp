@@ -318,7 +318,7 @@ ProfileSender::Result ProfileActions::send(const QSet<QString>& keys)
 RegisterThread& ProfileActions::stationRegister()
 {
     if (!register_) {
-        ownRegister_ = std::make_unique<RegisterThread>(registerLocation_, StationRegister::defaultPath());
+        ownRegister_ = std::make_unique<RegisterThread>(registerLocation_, QString());
         connect(ownRegister_.get(), &RegisterThread::notice, this, [this](const QString& text) { prompts_.warning(text); });
         register_ = ownRegister_.get();
     }
