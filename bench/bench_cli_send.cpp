@@ -128,16 +128,16 @@ int main(int argc, char** argv)
         QElapsedTimer clock;
         std::vector<double> starts;
         clock.start();
-        const StationSender::Result result = sender.send(
-            comm, connection, &log, {},
-            [&](int, int, const StationSender::Record&) { starts.push_back(clock.nsecsElapsed() / 1e6); });
+        SendRecord record = sender.planned(QStringLiteral("Banco"), QString());
+        sender.send(comm, connection, &log, {}, record,
+                    [&](int, int, const StationSender::Record&) { starts.push_back(clock.nsecsElapsed() / 1e6); });
         for (size_t i = 1; i < starts.size(); ++i) {
             own.push_back(starts[i] - starts[i - 1] - pauseMs);
             perRound.push_back(own.back());
         }
         commands += int(starts.size());
-        for (const StationSender::Record& record : result.records)
-            replies += int(record.replies.size());
+        for (const StationSender::Record& command : record.commands)
+            replies += int(command.replies.size());
         comm.setPortOpen(false);
     }
     std::printf("commands %d (%d rounds), pause %d ms, reply lines collected %d\n", commands, rounds, pauseMs,

@@ -50,7 +50,7 @@ void fill(const QString& path, int stations, int sends)
     send.prepare(QStringLiteral("INSERT INTO sends VALUES (?, ?, ?, 'zarno-cli', 'p.zarno', 'ab', 'inviata', 0)"));
     QSqlQuery command(db);
     command.prepare(QStringLiteral("INSERT INTO send_commands VALUES (?, ?, 'allarmi', 'Command8', 'Invio soglie', "
-                                   "'P##586', 'inviato', '')"));
+                                   "'P##586', 'inviato', '', '')"));
     QSqlQuery value(db);
     value.prepare(QStringLiteral("INSERT INTO send_values VALUES (?, ?, 'allarmi', ?, ?)"));
     QSqlQuery station(db);
@@ -107,7 +107,7 @@ double writers(const QString& location, const QString& local, int threads, int e
                 StationRegister::Send send;
                 send.station = QStringLiteral("Scrittore %1").arg(t);
                 send.way = QStringLiteral("zarno-cli");
-                send.outcome = QStringLiteral("inviata");
+                send.outcome = SendRecord::Outcome::Done;
                 for (int c = 0; c < 3; ++c)
                     send.commands.append({QStringLiteral("allarmi"), QStringLiteral("Command8"), QStringLiteral("Invio"),
                                           QStringLiteral("P##586"), QStringLiteral("inviato"), {},
@@ -185,7 +185,7 @@ int main(int argc, char** argv)
         StationRegister::Send send;
         send.station = QStringLiteral("Colle");
         send.way = QStringLiteral("cavo");
-        send.outcome = QStringLiteral("inviata");
+        send.outcome = SendRecord::Outcome::Done;
         clock.restart();
         const bool recorded = reg.record(send);
         const double record = clock.nsecsElapsed() / 1e6;

@@ -1,9 +1,10 @@
 #include "cli/BatchRun.h"
 
 #include "cli/ProgressBoard.h"
-#include "cli/RegisterEntry.h"
+#include "cli/PortOpening.h"
 #include "cli/StationRun.h"
 #include "cli/StopSignals.h"
+#include "stationbook/StationRegister.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -92,6 +93,11 @@ public:
             if (!first && !waitForSwap(queue, name))
                 break;
             first = false;
+            SendReport::Station done;
+            {
+                const QMutexLocker lock(&reportMutex);
+                done = report.stations.at(entry->station);
+            }
             StationRun run;
             run.port = entry->port;
             run.settings = options.settings;
@@ -100,20 +106,34 @@ public:
             run.progress = [this, &queue, name](int number, int total, const StationSender::Record& record) {
                 board.command(queue.port, name, number, total, record.caption);
             };
-            SendReport::Station done = run.run(name, *entry->sender);
-            board.state(queue.port, QStringLiteral("\"%1\": %2").arg(name, SendReport::stateName(done.state)));
+            // Each step in the report and the register as it happens: a
+            // batch cut by a kill leaves what went, "interrotta".
+            bool recordFailed = false;
+            run.recorded = [&](const SendRecord& record) {
+                {
+                    const QMutexLocker lock(&reportMutex);
+                    report.stations[entry->station].record = record;
+                    writeReport();
+                }
+                if (!book)
+                    return;
+                SendRecord step = record;
+                if (!book->record(step) && !recordFailed) {
+                    recordFailed = true;
+                    board.message(book->error());
+                }
+                if (const QString notice = book->takeNotice(); !notice.isEmpty() && !noticeSaid.exchange(true))
+                    board.message(notice);
+            };
+            run.run(done, *entry->sender);
+            board.state(queue.port, QStringLiteral("\"%1\": %2").arg(name, SendRecord::word(done.state())));
             {
                 const QMutexLocker lock(&reportMutex);
-                SendReport::Station& kept = report.stations[entry->station];
-                done.line = kept.line;
-                done.profile = kept.profile;
-                kept = done;
+                report.stations[entry->station] = done;
                 writeReport();
-                board.message(SendReport::summary(kept));
+                board.message(SendReport::summary(done));
             }
-            if (book && !book->record(RegisterEntry::of(done, done.profile)))
-                board.message(book->error());
-            if (done.state != SendReport::State::Done)
+            if (done.state() != SendReport::State::Done)
                 failed.store(true);
         }
         board.state(queue.port, QStringLiteral("finito"));
@@ -122,7 +142,7 @@ public:
     QString stationName(int index)
     {
         const QMutexLocker lock(&reportMutex);
-        return report.stations.at(index).name;
+        return report.stations.at(index).name();
     }
 
     void writeReport()
@@ -169,6 +189,16 @@ void BatchRun::run(std::vector<Entry>& entries)
         ports.append(queue.port);
     ProgressBoard board(ports, options_.terminal);
     Impl impl(report_, stop_, options_, board);
+    // Asked twice to stop: the report as it stands (the stations in flight
+    // "interrotta"), and no lock file of this batch left behind.
+    stop_.setLastWords([&] {
+        const QMutexLocker lock(&impl.reportMutex);
+        impl.writeReport();
+        QStringList held;
+        for (const Queue& queue : std::as_const(queues))
+            held << queue.port << queue.device;
+        PortOpening::dropLocks(held);
+    });
 
     const int jobs = options_.jobs > 0 ? std::min(options_.jobs, int(queues.size())) : int(queues.size());
     QMutex taking;
@@ -205,6 +235,7 @@ void BatchRun::run(std::vector<Entry>& entries)
         thread->wait();
         delete thread;
     }
+    stop_.setLastWords({});
     {
         const QMutexLocker lock(&impl.reportMutex);
         impl.writeReport();

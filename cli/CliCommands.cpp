@@ -2,7 +2,6 @@
 
 #include "cli/BatchRun.h"
 #include "cli/PortOpening.h"
-#include "cli/RegisterEntry.h"
 #include "cli/SendReport.h"
 #include "cli/StationLoad.h"
 #include "cli/StationRun.h"
@@ -16,6 +15,7 @@
 #include "panelmodel/ProfileDifferences.h"
 #include "panelmodel/ProfilePlan.h"
 #include "profile/StationProfile.h"
+#include "stationbook/StationRegister.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -236,6 +236,48 @@ std::unique_ptr<StationRegister> openBook(const QCommandLineParser& parser)
     if (const QString notice = book->takeNotice(); !notice.isEmpty())
         err(notice);
     return book;
+}
+
+// The register a send records into, opened and checked before the first
+// byte; null with --no-book. A register that cannot be used is a refusal.
+std::unique_ptr<StationRegister> registerFor(const QCommandLineParser& parser, QStringList* refusals)
+{
+    const QString book = bookOf(parser);
+    if (book.isEmpty())
+        return nullptr;
+    auto reg = std::make_unique<StationRegister>(book, StationRegister::defaultPath());
+    if (!reg->open()) {
+        refusals->append(reg->error() + QStringLiteral(" Per inviare senza registrare: --no-book."));
+        return nullptr;
+    }
+    if (const QString notice = reg->takeNotice(); !notice.isEmpty())
+        err(notice);
+    return reg;
+}
+
+// What each step of a send tells the register; a failure said once.
+std::function<void(const SendRecord&)> recorder(StationRegister* reg, std::function<void(const QString&)> say)
+{
+    if (!reg)
+        return {};
+    auto failed = std::make_shared<bool>(false);
+    return [reg, say = std::move(say), failed](const SendRecord& record) {
+        // The register knows a station by its name: without one, nothing is
+        // recorded, and that is said once.
+        if (record.station.isEmpty()) {
+            if (!*failed)
+                say(panelmodel::ProfileSend::unnamedStation());
+            *failed = true;
+            return;
+        }
+        SendRecord step = record;
+        if (!reg->record(step) && !*failed) {
+            *failed = true;
+            say(reg->error());
+        }
+        if (const QString notice = reg->takeNotice(); !notice.isEmpty())
+            say(notice);
+    };
 }
 
 QString logFolderOf(const QCommandLineParser& parser)
@@ -473,33 +515,37 @@ int send(const QStringList& arguments)
         return kRefused;
     }
 
+    std::unique_ptr<StationRegister> reg;
+    if (!parser.isSet(kDryRunOption)) {
+        QStringList unusable;
+        reg = registerFor(parser, &unusable);
+        if (!unusable.isEmpty()) {
+            refuse(unusable);
+            return kRefused;
+        }
+    }
+
     SendReport report;
     report.profile = profile;
     report.port = parser.value(kPortOption);
     report.started = QDateTime::currentDateTime();
+    SendReport::Station station;
+    station.port = report.port;
+    station.profile = profile;
+    station.record = sender.planned(load.station, profile);
     if (parser.isSet(kDryRunOption)) {
         printPlan(sender);
-        SendReport::Station planned;
-        planned.name = load.station;
-        planned.port = report.port;
-        planned.profile = profile;
-        planned.message = QStringLiteral("prova (--dry-run): nulla inviato");
-        planned.records = sender.plannedRecords();
-        report.stations.append(planned);
+        station.message = QStringLiteral("prova (--dry-run): nulla inviato");
+        report.stations.append(station);
         writeReport(report, reportFile);
         return kDone;
     }
     for (const QString& line : sender.notSent())
         err(line);
     if (portUnavailable) {
-        SendReport::Station station;
-        station.name = load.station;
-        station.port = report.port;
-        station.profile = profile;
-        station.state = SendReport::State::Failed;
+        station.record.outcome = SendRecord::Outcome::Failed;
         station.portUnavailable = true;
         station.message = QStringLiteral("porta non disponibile: ") + message;
-        station.records = sender.plannedRecords();
         report.stations.append(station);
         err(message);
         err(QStringLiteral("Non è stato inviato nulla."));
@@ -514,18 +560,18 @@ int send(const QStringList& arguments)
     run.logFolder = logFolderOf(parser);
     run.stopSignals = &stopSignals;
     run.progressLine = onTerminal();
-    SendReport::Station station = run.run(load.station, sender);
-    station.profile = profile;
+    run.recorded = recorder(reg.get(), [](const QString& said) { err(said); });
+    // Asked twice to stop: the report as it stands and no lock file left.
+    stopSignals.setLastWords([&] {
+        report.stations = {station};
+        writeReport(report, reportFile);
+        PortOpening::dropLocks({run.port});
+    });
+    run.run(station, sender);
+    stopSignals.setLastWords({});
     report.stations.append(station);
     err(SendReport::summary(station));
     writeReport(report, reportFile);
-    if (const QString book = bookOf(parser); !book.isEmpty()) {
-        StationRegister reg(book, StationRegister::defaultPath());
-        if (!reg.open() || !reg.record(RegisterEntry::of(station, profile)))
-            err(reg.error());
-        else if (const QString notice = reg.takeNotice(); !notice.isEmpty())
-            err(notice);
-    }
     return report.exitStatus();
 }
 
@@ -617,7 +663,8 @@ int batch(const QStringList& arguments)
     for (const StationsCsv::Row& row : csv->rows) {
         const QString where = QStringLiteral("riga %1 (\"%2\")").arg(row.line).arg(row.station);
         SendReport::Station station;
-        station.name = row.station;
+        station.record.station = row.station;
+        station.record.way = QStringLiteral("zarno-cli");
         station.line = row.line;
         // A profile named in the file is found beside it, as a spreadsheet's links are.
         station.profile = row.profile.isEmpty()
@@ -627,7 +674,7 @@ int batch(const QStringList& arguments)
                                     : QFileInfo(parser.positionalArguments().at(1)).dir().filePath(row.profile);
         station.port = row.port.isEmpty() ? parser.value(portOption) : row.port;
         if (alreadySent.contains(row.station)) {
-            station.state = SendReport::State::Skipped;
+            station.record.outcome = SendRecord::Outcome::Skipped;
             station.message = QStringLiteral("inviata in un'esecuzione precedente (--resume)");
             report.stations.append(station);
             continue;
@@ -662,7 +709,7 @@ int batch(const QStringList& arguments)
             refusals.append(where + QStringLiteral(": ") + line);
         if (const QString why = sender->nothingToSend(); !why.isEmpty())
             refusals.append(where + QStringLiteral(": ") + why);
-        station.records = sender->plannedRecords();
+        station.record = sender->planned(row.station, station.profile);
         if (!dryRun && refusals.size() == before) {
             if (!deviceOf.contains(station.port)) {
                 QString message;
@@ -696,22 +743,32 @@ int batch(const QStringList& arguments)
                                     .arg(it.value())
                                     .arg(it.key()));
     }
+    // The register too, before the first byte.
+    std::unique_ptr<StationRegister> reg;
+    if (!dryRun && refusals.isEmpty())
+        reg = registerFor(parser, &refusals);
     if (!refusals.isEmpty()) {
         refuse(refusals);
         return kRefused;
     }
+    reg.reset(); // each port's thread opens its own connection
 
     if (dryRun) {
         for (const BatchRun::Entry& entry : std::as_const(entries)) {
             const SendReport::Station& station = report.stations.at(entry.station);
-            printPlan(*entry.sender, QStringLiteral("%1 (riga %2, porta %3)").arg(station.name).arg(station.line).arg(station.port));
+            printPlan(*entry.sender, QStringLiteral("%1 (riga %2, porta %3)").arg(station.name()).arg(station.line).arg(station.port));
         }
         for (SendReport::Station& station : report.stations)
-            if (station.state == SendReport::State::NotSent)
+            if (station.state() == SendReport::State::NotSent)
                 station.message = QStringLiteral("prova (--dry-run): nulla inviato");
         writeReport(report, reportFile);
         return kDone;
     }
+
+    // What each station leaves out, named before anything goes.
+    for (const BatchRun::Entry& entry : std::as_const(entries))
+        for (const QString& line : entry.sender->notSent())
+            err(QStringLiteral("stazione \"%1\": %2").arg(report.stations.at(entry.station).name(), line));
 
     StopSignals stopSignals;
     BatchRun::Options runOptions;
@@ -729,20 +786,23 @@ int batch(const QStringList& arguments)
     report.ended = QDateTime::currentDateTime();
 
     // The end: one line per station, then the status.
-    out(QStringLiteral("stazione\tporta\tesito\tcomandi\ttempo"));
+    out(QStringLiteral("stazione\tporta\tesito\tcomandi\tesclusi\ttempo"));
+    int leftOut = 0;
     for (const SendReport::Station& station : std::as_const(report.stations)) {
-        int sent = 0;
-        for (const StationSender::Record& record : station.records)
-            sent += record.sent ? 1 : 0;
-        const double seconds = station.started.isValid() && station.ended.isValid()
-                                   ? station.started.msecsTo(station.ended) / 1000.0
-                                   : 0.0;
-        out(QStringLiteral("%1\t%2\t%3\t%4 di %5\t%6 s")
-                .arg(station.name, station.port, SendReport::stateName(station.state))
-                .arg(sent)
-                .arg(station.records.size())
+        const SendRecord& record = station.record;
+        const double seconds = record.at.isValid() && record.ended.isValid() ? record.at.msecsTo(record.ended) / 1000.0
+                                                                             : 0.0;
+        leftOut += record.leftOut();
+        out(QStringLiteral("%1\t%2\t%3\t%4 di %5\t%6\t%7 s")
+                .arg(station.name(), station.port, SendRecord::word(record.outcome))
+                .arg(record.sent())
+                .arg(record.chosen())
+                .arg(record.leftOut())
                 .arg(seconds, 0, 'f', 1));
     }
+    if (leftOut > 0)
+        err(QStringLiteral("Comandi non inviati perché il profilo non ne dà i valori: %1 (nel resoconto, con il motivo).")
+                .arg(leftOut));
     writeReport(report, reportFile);
     int status = report.exitStatus();
     if (stopSignals.stopAsked() && status == kDone)
@@ -803,16 +863,24 @@ int history(const QStringList& arguments)
         QJsonArray list;
         for (const StationRegister::Send& send : sends) {
             QJsonArray commands;
-            for (const StationRegister::Command& c : send.commands)
+            for (const StationRegister::Command& c : send.commands) {
+                QJsonArray values;
+                for (const StationRegister::Value& v : c.values)
+                    values.append(QJsonObject{{QStringLiteral("pannello"), v.panel},
+                                              {QStringLiteral("chiave"), v.key},
+                                              {QStringLiteral("valore"), v.value}});
                 commands.append(QJsonObject{{QStringLiteral("didascalia"), c.caption},
                                             {QStringLiteral("testo"), c.text},
-                                            {QStringLiteral("esito"), c.outcome},
-                                            {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)}});
-            list.append(QJsonObject{{QStringLiteral("quando"), send.at.toString(Qt::ISODate)},
+                                            {QStringLiteral("esito"), SendRecord::word(c.outcome)},
+                                            {QStringLiteral("nota"), c.note},
+                                            {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)},
+                                            {QStringLiteral("valori"), values}});
+            }
+            list.append(QJsonObject{{QStringLiteral("quando"), send.at.toOffsetFromUtc(send.at.offsetFromUtc()).toString(Qt::ISODate)},
                                     {QStringLiteral("via"), send.way},
                                     {QStringLiteral("profilo"), send.profileFile},
                                     {QStringLiteral("impronta"), send.profileHash},
-                                    {QStringLiteral("esito"), send.outcome},
+                                    {QStringLiteral("esito"), SendRecord::word(send.outcome)},
                                     {QStringLiteral("comandi"), commands}});
         }
         std::fputs(QJsonDocument(list).toJson(QJsonDocument::Indented).constData(), stdout);
@@ -825,9 +893,9 @@ int history(const QStringList& arguments)
     for (const StationRegister::Send& send : sends) {
         out(QStringLiteral("%1\t%2\t%3\t%4").arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), send.way,
                                                   send.profileFile.isEmpty() ? QStringLiteral("-") : send.profileFile,
-                                                  send.outcome));
+                                                  SendRecord::word(send.outcome)));
         for (const StationRegister::Command& c : send.commands)
-            out(QStringLiteral("  %1\t%2\t%3%4").arg(c.caption, c.text, c.outcome,
+            out(QStringLiteral("  %1\t%2\t%3%4").arg(c.caption, c.text, SendRecord::word(c.outcome),
                                                      c.replies.isEmpty() ? QString()
                                                                          : QStringLiteral("\t") + c.replies.join(QStringLiteral(" | "))));
     }

@@ -1,10 +1,14 @@
 #include "cli/PortOpening.h"
 
+#include "devices/DeviceLock.h"
+
 #include "core/PortSettingsStore.h"
 #include "devices/DevicePortLocator.h"
 #include "serial/MSComm1.h"
 #include "serial/PortLocator.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <QRegularExpression>
@@ -90,4 +94,24 @@ PortOpening::Result PortOpening::check(const QString& port, const QString& setti
         return Result::Unavailable;
     }
     return Result::Open;
+}
+
+void PortOpening::dropLocks(const QStringList& ports)
+{
+    const qint64 self = QCoreApplication::applicationPid();
+    const PortLocator& locator = DevicePortLocator::system();
+    for (const QString& port : ports) {
+        QString path = port;
+        if (const int number = portNumber(port); number > 0)
+            path = locator.resolve(number, locator.storedDevice(number)).path;
+        if (path.isEmpty())
+            continue;
+        for (const QString& name : {path, QFileInfo(path).canonicalFilePath()}) {
+            if (name.isEmpty())
+                continue;
+            const QString lock = DeviceLock::path(name);
+            if (!lock.isEmpty() && DeviceLock::ownerPid(lock) == self)
+                QFile::remove(lock);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class MSComm1;
 
@@ -16,6 +17,9 @@ public:
     // line settings, the port's device there, no other program holding it.
     // `device` gets the device the port opens.
     static Result check(const QString& port, const QString& settings, QString* message, QString* device = nullptr);
+    // Removes the lock files this process holds for `ports` (as given:
+    // paths or COMn), for a program that must end at once.
+    static void dropLocks(const QStringList& ports);
     // The number of "COM3", "Com3" or "3"; 0 when `port` is no such name.
     static int portNumber(const QString& port);
 };

@@ -13,34 +13,11 @@ namespace {
 
 QString when(const QDateTime& time)
 {
-    return time.isValid() ? time.toString(Qt::ISODateWithMs) : QString();
-}
-
-QString commandState(const StationSender::Record& record)
-{
-    if (record.sent)
-        return QStringLiteral("inviato");
-    return record.partial ? QStringLiteral("parziale") : QStringLiteral("non inviato");
+    // With its offset from UTC: a report read elsewhere says when.
+    return time.isValid() ? time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs) : QString();
 }
 
 } // namespace
-
-QString SendReport::stateName(State state)
-{
-    switch (state) {
-    case State::Done:
-        return QStringLiteral("inviata");
-    case State::Partial:
-        return QStringLiteral("parziale");
-    case State::Failed:
-        return QStringLiteral("fallita");
-    case State::Skipped:
-        return QStringLiteral("saltata");
-    case State::NotSent:
-        break;
-    }
-    return QStringLiteral("non inviata");
-}
 
 QJsonObject SendReport::toJson() const
 {
@@ -48,36 +25,37 @@ QJsonObject SendReport::toJson() const
     int done = 0;
     for (const Station& station : stations) {
         QJsonArray commands;
-        int sent = 0;
-        for (const StationSender::Record& record : station.records) {
-            sent += record.sent ? 1 : 0;
+        const SendRecord& record = station.record;
+        for (const SendRecord::Command& command : record.commands) {
             commands.append(QJsonObject{
-                {QStringLiteral("pannello"), record.panel},
-                {QStringLiteral("titolo"), record.panelTitle},
-                {QStringLiteral("comando"), record.objectName},
-                {QStringLiteral("didascalia"), record.caption},
-                {QStringLiteral("byte"), record.bytes},
-                {QStringLiteral("sms"), record.sms},
-                {QStringLiteral("risposte"), QJsonArray::fromStringList(record.replies)},
-                {QStringLiteral("inviato"), record.sent},
-                {QStringLiteral("esito"), commandState(record)},
-                {QStringLiteral("inizio"), when(record.started)},
-                {QStringLiteral("fine"), when(record.ended)},
+                {QStringLiteral("pannello"), command.panel},
+                {QStringLiteral("titolo"), command.panelTitle},
+                {QStringLiteral("comando"), command.objectName},
+                {QStringLiteral("didascalia"), command.caption},
+                {QStringLiteral("byte"), command.text},
+                {QStringLiteral("sms"), command.sms},
+                {QStringLiteral("risposte"), QJsonArray::fromStringList(command.replies)},
+                {QStringLiteral("inviato"), command.sent()},
+                {QStringLiteral("esito"), SendRecord::word(command.outcome)},
+                {QStringLiteral("nota"), command.note},
+                {QStringLiteral("inizio"), when(command.started)},
+                {QStringLiteral("fine"), when(command.ended)},
             });
         }
-        done += station.state == State::Done ? 1 : 0;
+        done += station.state() == State::Done ? 1 : 0;
         list.append(QJsonObject{
-            {QStringLiteral("stazione"), station.name},
+            {QStringLiteral("stazione"), station.name()},
             {QStringLiteral("riga"), station.line},
             {QStringLiteral("porta"), station.port},
             {QStringLiteral("profilo"), station.profile},
-            {QStringLiteral("esito"), stateName(station.state)},
-            {QStringLiteral("completata"), station.state == State::Done},
+            {QStringLiteral("esito"), SendRecord::word(station.state())},
+            {QStringLiteral("completata"), station.state() == State::Done},
             {QStringLiteral("messaggio"), station.message},
-            {QStringLiteral("inizio"), when(station.started)},
-            {QStringLiteral("fine"), when(station.ended)},
-            {QStringLiteral("comandi_inviati"), sent},
-            {QStringLiteral("comandi_previsti"), int(station.records.size())},
+            {QStringLiteral("inizio"), when(record.at)},
+            {QStringLiteral("fine"), when(record.ended)},
+            {QStringLiteral("comandi_inviati"), record.sent()},
+            {QStringLiteral("comandi_previsti"), record.chosen()},
+            {QStringLiteral("comandi_esclusi"), record.leftOut()},
             {QStringLiteral("comandi"), commands},
         });
     }
@@ -128,14 +106,15 @@ QString SendReport::checkWritable(const QString& fileName)
 
 QString SendReport::summary(const Station& station)
 {
-    int sent = 0;
-    for (const StationSender::Record& record : station.records)
-        sent += record.sent ? 1 : 0;
-    QString line = QStringLiteral("stazione \"%1\": %2 (%3 di %4 comandi)")
-                       .arg(station.name, stateName(station.state))
-                       .arg(sent)
-                       .arg(station.records.size());
-    if (!station.message.isEmpty() && station.state != State::Done)
+    const SendRecord& record = station.record;
+    QString line = QStringLiteral("stazione \"%1\": %2 (%3 di %4 comandi")
+                       .arg(station.name(), SendRecord::word(record.outcome))
+                       .arg(record.sent())
+                       .arg(record.chosen());
+    if (record.leftOut() > 0)
+        line += QStringLiteral("; %1 non inviati perché il profilo non ne dà i valori").arg(record.leftOut());
+    line += QLatin1Char(')');
+    if (!station.message.isEmpty() && station.state() != State::Done)
         line += QStringLiteral(": ") + QString(station.message).replace(QLatin1Char('\n'), QStringLiteral(" | "));
     return line;
 }
@@ -158,7 +137,8 @@ std::optional<QSet<QString>> SendReport::sentIn(const QString& fileName, QString
     QSet<QString> sent;
     for (const QJsonValue& station : root.value(QStringLiteral("stazioni")).toArray()) {
         const QString state = station[QStringLiteral("esito")].toString();
-        if (state == QLatin1String("inviata") || state == QLatin1String("saltata"))
+        const SendRecord::Outcome outcome = SendRecord::outcomeOf(state);
+        if (outcome == SendRecord::Outcome::Done || outcome == SendRecord::Outcome::Skipped)
             sent.insert(station[QStringLiteral("stazione")].toString());
     }
     return sent;
@@ -172,7 +152,7 @@ int SendReport::exitStatus() const
     for (const Station& station : stations) {
         allRefused = allRefused && station.refused;
         portMissing = portMissing || station.portUnavailable;
-        failed = failed || (station.state != State::Done && station.state != State::Skipped);
+        failed = failed || (station.state() != State::Done && station.state() != State::Skipped);
     }
     if (!failed)
         return 0;

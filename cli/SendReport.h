@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/StationSender.h"
+#include "stationbook/SendRecord.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -13,33 +13,28 @@
 // What zarno-cli tells of a send or a batch: per station what went out, when,
 // the controller's replies and how it ended, as JSON (--report) and as one
 // summary line per station. Written whole (never torn), readable by its
-// owner only. The server password and the PIN are never in it: commands are
-// recorded as the profile's list shows them, the password's block hidden
-// and the PIN as '*'. Its fields are described in zarno-cli(1).
+// owner only. It reads each station's send record: the server password and
+// the PIN are never in it (the password's block hidden, the PIN as '*'). Its
+// fields are described in zarno-cli(1).
 class SendReport {
 public:
-    // The report's own format, raised when a field changes meaning.
-    static constexpr int kFormat = 2;
+    // The report's own format, raised when a field changes meaning (3: the
+    // commands left out listed with their reason, a send cut in flight
+    // "interrotta").
+    static constexpr int kFormat = 3;
 
-    enum class State {
-        Done,    // "inviata": every command went
-        Partial, // "parziale": some went, not all
-        Failed,  // "fallita": none went (the port, the controller)
-        NotSent, // "non inviata": refused, or not reached
-        Skipped, // "saltata": sent by an earlier run (--resume)
-    };
+    // "inviata", "parziale", "fallita", "non inviata", "interrotta", "saltata".
+    using State = SendRecord::Outcome;
     struct Station {
-        QString name;
         int line = 0;        // in the CSV; 0 for a send
         QString port;
-        QString profile;
-        State state = State::NotSent;
+        QString profile;     // the profile file as given
         QString message;
-        QDateTime started;
-        QDateTime ended;
         bool portUnavailable = false; // the port could not be opened
         bool refused = false;         // its input was refused
-        QList<StationSender::Record> records;
+        SendRecord record;   // the station, its outcome, times and commands
+        const QString& name() const { return record.station; }
+        State state() const { return record.outcome; }
     };
 
     QList<Station> stations;
@@ -54,9 +49,8 @@ public:
     // Whether `fileName` can be written (checked before anything is sent);
     // an Italian reason when not. Leaves no file behind.
     static QString checkWritable(const QString& fileName);
-    // "stazione X: inviata (12 di 12 comandi)".
+    // "stazione X: inviata (12 di 12 comandi)", and those left out.
     static QString summary(const Station& station);
-    static QString stateName(State state);
     // The stations an earlier report marks sent, by name; nothing (and
     // `why`) when it is no report of this program.
     static std::optional<QSet<QString>> sentIn(const QString& fileName, QString* why);

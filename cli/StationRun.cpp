@@ -16,12 +16,12 @@
 #include <cstdio>
 #include <memory>
 
-SendReport::Station StationRun::run(const QString& name, StationSender& sender)
+void StationRun::run(SendReport::Station& station, StationSender& sender)
 {
-    SendReport::Station station;
-    station.name = name;
+    SendRecord& record = station.record;
+    const QString name = record.station;
     station.port = port;
-    station.started = QDateTime::currentDateTime();
+    record.at = QDateTime::currentDateTime();
     const auto stopAsked = [this] { return stopSignals && stopSignals->stopAsked(); };
 
     TerminalPrompts terminal(stopAsked);
@@ -49,48 +49,46 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
     QString message;
     const PortOpening::Result opened = PortOpening::open(comm, port, settings, &message);
     if (opened != PortOpening::Result::Open) {
-        station.state = opened == PortOpening::Result::BadInput ? SendReport::State::NotSent
-                                                                : SendReport::State::Failed;
+        record.outcome = opened == PortOpening::Result::BadInput ? SendRecord::Outcome::NotSent
+                                                                 : SendRecord::Outcome::Failed;
         station.refused = opened == PortOpening::Result::BadInput;
         station.portUnavailable = !station.refused;
         station.message = message;
-        station.records = sender.plannedRecords();
-        station.ended = QDateTime::currentDateTime();
-        return station;
+        record.ended = QDateTime::currentDateTime();
+        if (recorded)
+            recorded(record);
+        return;
     }
     if (log)
         log->portStateMaybeChanged();
 
-    const auto told = [this, &name](int number, int total, const StationSender::Record& record) {
+    const auto told = [this, &name](int number, int total, const StationSender::Record& command) {
         if (this->progress) {
-            this->progress(number, total, record);
+            this->progress(number, total, command);
             return;
         }
         if (!progressLine)
             return;
         std::fprintf(stderr, "\r\033[K%s: comando %d di %d: %s", name.toLocal8Bit().constData(), number, total,
-                     record.caption.toLocal8Bit().constData());
+                     command.caption.toLocal8Bit().constData());
         std::fflush(stderr);
     };
-    const StationSender::Result result = sender.send(comm, connection, log.get(), stopAsked, told);
+    // In the register before the first byte: a send cut by a kill stays
+    // there as "interrotta", with what went.
+    record.outcome = SendRecord::Outcome::Interrupted;
+    if (recorded)
+        recorded(record);
+    const StationSender::Result result = sender.send(comm, connection, log.get(), stopAsked, record, told, recorded);
     if (progressLine) {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);
     }
-    station.records = result.records;
-    int sent = 0;
-    for (const StationSender::Record& record : result.records)
-        sent += record.sent ? 1 : 0;
-    // Every command went, some went, or none.
-    if (sent == result.records.size() && result.run.outcome == panelmodel::ProfileSend::Outcome::Done)
-        station.state = SendReport::State::Done;
-    else if (sent > 0)
-        station.state = SendReport::State::Partial;
-    else
-        station.state = SendReport::State::Failed;
-    for (const StationSender::Record& record : result.records)
-        if (record.partial && station.state == SendReport::State::Failed)
-            station.state = SendReport::State::Partial;
+    // Every command went, some went, or none; stopped by a signal, it was cut.
+    record.outcome = record.settled();
+    if (result.run.outcome == panelmodel::ProfileSend::Outcome::Stopped && record.outcome != SendRecord::Outcome::Done)
+        record.outcome = SendRecord::Outcome::Interrupted;
+    if (record.outcome == SendRecord::Outcome::Done && result.run.outcome != panelmodel::ProfileSend::Outcome::Done)
+        record.outcome = SendRecord::Outcome::Partial;
     station.message = panelmodel::ProfileSend::message(result.run);
     // The port closes (and its lock file goes) before anything is reported.
     comm.setPortOpen(false);
@@ -98,6 +96,7 @@ SendReport::Station StationRun::run(const QString& name, StationSender& sender)
         log->portStateMaybeChanged();
         log->finish();
     }
-    station.ended = QDateTime::currentDateTime();
-    return station;
+    record.ended = QDateTime::currentDateTime();
+    if (recorded)
+        recorded(record);
 }

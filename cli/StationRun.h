@@ -20,6 +20,11 @@ struct StationRun {
     bool progressLine = false; // a progress line on stderr (a terminal)
     // Told of each command as it goes, in place of the progress line.
     std::function<void(int number, int total, const StationSender::Record&)> progress;
+    // Told of the record once the port is open, before the first command
+    // ("interrotta" until it ends), after each command, and at its end.
+    std::function<void(const SendRecord&)> recorded;
 
-    SendReport::Station run(const QString& name, StationSender& sender);
+    // Sends `station.record` (as the sender planned it) and fills in how it
+    // went: outcome, times, each command, the message.
+    void run(SendReport::Station& station, StationSender& sender);
 };

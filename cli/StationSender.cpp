@@ -10,6 +10,7 @@
 #include "panelmodel/ServerUploadRun.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -152,42 +153,38 @@ QString StationSender::nothingToSend() const
     return panelmodel::ProfileSend::message(none);
 }
 
-QList<StationSender::Record> StationSender::plannedRecords() const
+SendRecord StationSender::planned(const QString& station, const QString& profileFile) const
 {
-    QList<Record> records;
-    for (int index : chosen_) {
-        const panelmodel::ProfileSend::Item& item = items().at(index);
-        Record record;
-        record.panel = item.panel;
-        record.panelTitle = item.panelTitle;
-        record.objectName = item.objectName;
-        record.caption = item.caption;
-        record.bytes = item.maskedBytes;
-        record.sms = item.maskedSms;
-        for (const QString& key : item.inputs)
-            if (panelmodel::ProfileDifferences::registered(item.panel, key))
-                record.values.append({item.panel, key, values_.value(item.panel, key)});
-        records.append(record);
-    }
-    return records;
+    return send_->planned(chosen_, station, profileFile, QStringLiteral("zarno-cli"));
 }
 
 StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& connection, SessionLog* log,
-                                          std::function<bool()> stopAsked,
-                                          std::function<void(int, int, const Record&)> progress)
+                                          std::function<bool()> stopAsked, SendRecord& record,
+                                          std::function<void(int, int, const Record&)> progress,
+                                          std::function<void(const SendRecord&)> stepped)
 {
     Result result;
-    result.records = plannedRecords();
     ConnectionTarget target(comm, connection, log);
-    // The record of each item, by the item's index.
-    QHash<int, int> recordOf;
-    for (int i = 0; i < chosen_.size(); ++i)
-        recordOf.insert(chosen_.at(i), i);
+    const int total = int(chosen_.size());
+    // The controller may answer with the PIN (or anything secret) it was
+    // given: never kept in a reply either.
+    QStringList secrets;
+    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
+        for (const ProfileField& field : panel.fields)
+            if (!panelmodel::ProfileDifferences::registered(panel.name, field.key))
+                secrets.append(values_.value(panel.name, field.key));
 
     ReplyLines replies;
-    int current = -1;
+    SendRecord::Command* current = nullptr;
+    int number = 0;
     const auto connectionReceived = QObject::connect(&connection, &SerialConnection::received,
                                                      [&](const QString& text) { replies.add(text); });
+    const auto takeReplies = [&](bool all) {
+        if (!current)
+            return;
+        for (const QString& line : all ? replies.takeAll() : replies.take())
+            current->replies.append(SendRecord::masked(line, secrets));
+    };
 
     struct Host : panelmodel::ProfileSendHost {
         MSComm1& comm;
@@ -205,43 +202,30 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
         comm, stopAsked,
         [&](int item) {
             // The replies so far belong to the command before.
-            if (current >= 0)
-                result.records[current].replies += replies.take();
-            current = recordOf.value(item);
-            result.records[current].started = QDateTime::currentDateTime();
-            if (progress)
-                progress(current + 1, int(result.records.size()), result.records.at(current));
+            takeReplies(false);
+            current = record.find(items().at(item).panel, items().at(item).objectName);
+            if (progress && current)
+                progress(++number, total, *current);
         },
         [&](int item, bool sent) {
-            Record& record = result.records[recordOf.value(item)];
-            record.sent = sent;
-            record.partial = !sent && target.lastUploadPartial;
+            // The upload cut after some of its blocks: the controller holds part of it.
+            SendRecord::Command* done = record.find(items().at(item).panel, items().at(item).objectName);
+            if (done && !sent && target.lastUploadPartial)
+                done->outcome = SendRecord::CommandOutcome::Partial;
             target.lastUploadPartial = false;
-            record.ended = QDateTime::currentDateTime();
+            if (stepped)
+                stepped(record);
         });
     std::string optionCode;
     panelmodel::CommandDelivery delivery(target, optionCode);
     delivery.setSessionLog(log);
-    result.run = send_->run(chosen_, host, delivery, options_.pauseMs);
+    result.run = send_->run(chosen_, host, delivery, options_.pauseMs, &record);
 
     // The last command's reply: up to the pause (at most kLastReplyMaxMs),
     // ending at its first line.
-    if (current >= 0 && comm.PortOpen())
+    if (current && comm.PortOpen())
         waitFor(std::min(options_.pauseMs, kLastReplyMaxMs), [&] { return replies.hasLine(); });
-    if (current >= 0)
-        result.records[current].replies += replies.takeAll();
+    takeReplies(true);
     QObject::disconnect(connectionReceived);
-    // The controller may answer with the PIN (or anything secret) it was
-    // given: never kept in a reply either.
-    QStringList secrets;
-    for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
-        for (const ProfileField& field : panel.fields)
-            if (!panelmodel::ProfileDifferences::registered(panel.name, field.key))
-                if (const QString value = values_.value(panel.name, field.key); value.size() >= 3)
-                    secrets.append(value);
-    for (Record& record : result.records)
-        for (QString& line : record.replies)
-            for (const QString& secret : std::as_const(secrets))
-                line.replace(secret, QString(secret.size(), QLatin1Char('*')));
     return result;
 }

@@ -3,6 +3,7 @@
 #include "panelmodel/ProfilePlan.h"
 #include "panelmodel/ProfileSend.h"
 #include "panelmodel/StationInputs.h"
+#include "stationbook/SendRecord.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,25 +29,10 @@ public:
         bool withClock = true;  // the clock setting
         QStringList only;       // panels (objectNames) to send; empty: all
     };
-    // One command as it went (or did not).
-    struct Record {
-        QString panel;      // objectName
-        QString panelTitle;
-        QString objectName;
-        QString caption;
-        QString bytes;      // readable; the password's block hidden, the PIN as '*'
-        QString sms;        // the PIN as '*'
-        QStringList replies; // the controller's lines until the next command
-        bool sent = false;
-        bool partial = false; // the server upload cut after some of its blocks
-        QDateTime started;    // when it began to go out, and when it was out
-        QDateTime ended;
-        // The inputs it carried, as a register keeps them (never a secret or the PIN).
-        QList<StationProfile::Value> values;
-    };
+    // One command as it went, did not, or was left out: the record's.
+    using Record = SendRecord::Command;
     struct Result {
         panelmodel::ProfileSend::Result run;
-        QList<Record> records; // every chosen command, sent or not
     };
     // How long the last command waits for reply lines at most.
     static constexpr int kLastReplyMaxMs = 1000;
@@ -67,16 +53,22 @@ public:
     // Why nothing would be sent; empty when something would.
     QString nothingToSend() const;
 
-    // Sends the chosen commands, paced. `stopAsked` is looked at before each
-    // command and during each pause; `progress` hears of each command as it goes.
+    // Sends the chosen commands, paced, into `record` (as planned() made
+    // it): each command's outcome, times and replies as it ends, the
+    // controller's replies masked. `stopAsked` is looked at before each
+    // command and during each pause; `progress` hears of each command as it
+    // goes, `stepped` of the record after each one.
     Result send(MSComm1& comm, SerialConnection& connection, SessionLog* log, std::function<bool()> stopAsked,
-                std::function<void(int number, int total, const Record&)> progress = {});
+                SendRecord& record, std::function<void(int number, int total, const Record&)> progress = {},
+                std::function<void(const SendRecord&)> stepped = {});
 
     // The clock the clock setting reads (tests set one).
     void setClock(std::function<QDateTime()> clock) { send_->setClock(std::move(clock)); }
 
-    // The records of the chosen commands as planned, none sent.
-    QList<Record> plannedRecords() const;
+    // The record of a send of `station` from `profileFile` as planned:
+    // every command the profile's send lists, in order, the chosen ones not
+    // yet sent, the others left out with the reason; way "zarno-cli".
+    SendRecord planned(const QString& station, const QString& profileFile) const;
 
 private:
     panelmodel::StationInputs values_;

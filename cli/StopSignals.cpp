@@ -13,8 +13,12 @@ StopSignals::StopSignals(QObject* parent) : QObject(parent)
 
 void StopSignals::caught(int signalNumber, int count)
 {
-    if (count > 1)
-        std::_Exit(128 + signalNumber); // asked again: nothing is waited for any longer
+    if (count > 1) {
+        // Asked again: nothing is waited for any longer.
+        if (lastWords_)
+            lastWords_();
+        std::_Exit(128 + signalNumber);
+    }
     number_ = signalNumber;
     emit stopRequested();
 }

@@ -1,5 +1,7 @@
 #include "panelmodel/InputSchema.h"
 
+#include "stationbook/SendRecord.h"
+
 #include "commands/AlarmCommands.h"
 #include "commands/MediaCommands.h"
 #include "commands/ServiceCommands.h"
@@ -105,6 +107,9 @@ ProfileSchema makeSchema()
                 field.numberMax = known->numberMax;
                 field.secret = known->secret;
                 field.digits = known->digits;
+                // The password and the PIN never enter a send's record.
+                if (known->secret || known->masked)
+                    SendRecord::withhold(field.key);
             }
             if (row.kind == ControlKind::Check || row.kind == ControlKind::Option) {
                 field.kind = ProfileField::Kind::Flag;

@@ -3,6 +3,10 @@
 #include "panelmodel/CommandDelivery.h"
 #include "panelmodel/InputCommand.h"
 #include "panelmodel/InputSchema.h"
+#include "panelmodel/ProfileDifferences.h"
+
+#include <QFileInfo>
+#include <QUuid>
 
 namespace panelmodel {
 
@@ -100,8 +104,48 @@ QStringList ProfileSend::refusals(const QList<int>& chosen) const
     return lines;
 }
 
+SendRecord ProfileSend::planned(const QList<int>& chosen, const QString& station, const QString& profileFile,
+                                const QString& way) const
+{
+    SendRecord record;
+    // Its own identifier from the start: each step replaces the one before.
+    record.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    record.station = station;
+    record.way = way;
+    record.profileFile = profileFile.isEmpty() ? QString() : QFileInfo(profileFile).fileName();
+    record.profileHash = SendRecord::hashOf(profileFile);
+    for (qsizetype index = 0; index < items_.size(); ++index) {
+        const Item& item = items_.at(index);
+        const bool isChosen = chosen.contains(int(index));
+        // Left out by the send: the ones that would send a value nobody gave.
+        // One the operator left unticked, though given, is no part of it.
+        if (!isChosen && item.given())
+            continue;
+        SendRecord::Command command;
+        command.panel = item.panel;
+        command.panelTitle = item.panelTitle;
+        command.objectName = item.objectName;
+        command.caption = item.caption;
+        command.text = item.maskedBytes;
+        command.sms = item.maskedSms;
+        command.outcome = isChosen ? SendRecord::CommandOutcome::NotSent : SendRecord::CommandOutcome::LeftOut;
+        command.note = isChosen ? QString() : item.whyNotGiven();
+        for (const QString& key : item.inputs)
+            if (ProfileDifferences::registered(item.panel, key))
+                command.values.append({item.panel, key, values_.value(item.panel, key)});
+        record.commands.append(command);
+    }
+    return record;
+}
+
+QString ProfileSend::unnamedStation()
+{
+    return QStringLiteral("Il profilo non nomina la stazione (campo \"stazione\"): l'invio non è stato registrato "
+                          "nel registro delle stazioni.");
+}
+
 ProfileSend::Result ProfileSend::run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery,
-                                     int pauseMs)
+                                     int pauseMs, SendRecord* record)
 {
     Result result;
     QList<int> order;
@@ -142,15 +186,28 @@ ProfileSend::Result ProfileSend::run(const QList<int>& chosen, ProfileSendHost& 
             break;
         }
         const Item& item = items_.at(index);
+        SendRecord::Command* step = record ? record->find(item.panel, item.objectName) : nullptr;
+        if (step)
+            step->started = QDateTime::currentDateTime();
         // Built now: the clock reads this moment, the option code the one
         // the command before left.
         const bool sent = delivery.press({item.panel, item.objectName, item.caption}, [&] {
             return values_.build(*item.command, {delivery.optionCode(), clock_()});
         });
+        if (step) {
+            step->outcome = sent ? SendRecord::CommandOutcome::Sent : SendRecord::CommandOutcome::NotSent;
+            step->ended = QDateTime::currentDateTime();
+        }
         host.delivered(index, sent);
         if (!host.portOpen()) {
             // The server settings upload stops on its own when the port goes.
             result.outcome = Outcome::PortClosed;
+            break;
+        }
+        // Sent only when its bytes were written: a write that failed stops
+        // the send rather than go on as if it had gone.
+        if (!sent) {
+            result.outcome = Outcome::NotWritten;
             break;
         }
         ++result.sent;
@@ -190,6 +247,9 @@ QString ProfileSend::message(const Result& result)
         return QStringLiteral("Invio del profilo fermato dall'operatore. ") + count;
     case Outcome::PortClosed:
         return QStringLiteral("Invio del profilo interrotto: la porta seriale si è chiusa. ") + count;
+    case Outcome::NotWritten:
+        return QStringLiteral("Invio del profilo interrotto: un comando non è stato scritto sulla porta seriale. ")
+               + count;
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "panelmodel/ProfilePlan.h"
 #include "panelmodel/StationInputs.h"
+#include "stationbook/SendRecord.h"
 
 #include <QDateTime>
 #include <QList>
@@ -61,7 +62,7 @@ public:
         // Why it is not chosen at start; empty when it is.
         QString whyNotGiven() const;
     };
-    enum class Outcome { Done, NothingChosen, NothingSet, PortClosedBefore, Refused, Stopped, PortClosed };
+    enum class Outcome { Done, NothingChosen, NothingSet, PortClosedBefore, Refused, Stopped, PortClosed, NotWritten };
     struct Result {
         Outcome outcome = Outcome::Done;
         int sent = 0;
@@ -83,11 +84,23 @@ public:
     // The refusal of every chosen item that is refused, one line each.
     QStringList refusals(const QList<int>& chosen) const;
 
-    // Sends the chosen items in order through `delivery`, paced. Nothing is
+    // The record of a send of `chosen` to `station` from `profileFile` by
+    // `way`, as planned: every item, in order, the chosen ones not yet
+    // sent, the others left out with the reason; the values each carries
+    // (never a withheld one); its own identifier.
+    SendRecord planned(const QList<int>& chosen, const QString& station, const QString& profileFile,
+                       const QString& way) const;
+    // Why a send to a profile that names no station is not recorded.
+    static QString unnamedStation();
+
+    // Sends the chosen items in order through `delivery`, paced. With a
+    // `record` (as planned() made it), each command's times and outcome are
+    // written into it as it goes: sent only when its bytes were written. Nothing is
     // sent when nothing is chosen, when none of the chosen commands carries
     // a value (only the clock), when the port is closed or when any chosen
     // command is refused.
-    Result run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery, int pauseMs);
+    Result run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery, int pauseMs,
+               SendRecord* record = nullptr);
 
     // The clock the clock setting reads (tests set one).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }

@@ -114,14 +114,15 @@ void SmsConsole::recordSms(const QString& station, const QString&, const QString
     StationRegister::Send send;
     send.station = station;
     send.way = QStringLiteral("sms");
-    send.outcome = outcome.sent ? QStringLiteral("inviata") : QStringLiteral("fallita");
+    send.outcome = outcome.sent ? SendRecord::Outcome::Done : SendRecord::Outcome::Failed;
     StationRegister::Command command;
     command.panel = QStringLiteral("sms");
-    command.command = QStringLiteral("SMS");
+    command.objectName = QStringLiteral("SMS");
     command.caption = QStringLiteral("SMS");
     command.text = maskedText;
-    command.outcome = outcome.sent ? QStringLiteral("inviato")
-                                   : outcome.unconfirmed ? QStringLiteral("non confermato") : QStringLiteral("non inviato");
+    command.outcome = outcome.sent          ? SendRecord::CommandOutcome::Sent
+                      : outcome.unconfirmed ? SendRecord::CommandOutcome::Unconfirmed
+                                            : SendRecord::CommandOutcome::NotSent;
     if (!outcome.reason.isEmpty())
         command.replies = QStringList{outcome.reason};
     send.commands.append(command);

@@ -298,7 +298,7 @@ void StationsDialog::showHistory(const QString& name)
             for (const StationRegister::Command& command : send.commands)
                 captions.append(command.caption);
             const QString line = QStringLiteral("%1  %2  %3  %4")
-                                     .arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), send.way, send.outcome,
+                                     .arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), send.way, SendRecord::word(send.outcome),
                                           captions.join(QStringLiteral(", ")));
             auto* item = new QListWidgetItem(line, history_);
             item->setToolTip(line);

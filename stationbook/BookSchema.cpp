@@ -1,6 +1,11 @@
 #include "stationbook/BookSchema.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -28,7 +33,8 @@ QStringList registerTables(bool postgres)
             .arg(text, integer),
         QStringLiteral("CREATE TABLE IF NOT EXISTS send_commands (send_uid %1 NOT NULL, position %2 NOT NULL, "
                        "panel %1 NOT NULL, command %1 NOT NULL, caption %1 NOT NULL, text %1 NOT NULL, "
-                       "outcome %1 NOT NULL, replies %1 NOT NULL DEFAULT '', PRIMARY KEY (send_uid, position))")
+                       "outcome %1 NOT NULL, replies %1 NOT NULL DEFAULT '', note %1 NOT NULL DEFAULT '', "
+                       "PRIMARY KEY (send_uid, position))")
             .arg(text, integer),
         QStringLiteral("CREATE TABLE IF NOT EXISTS send_values (send_uid %1 NOT NULL, position %2 NOT NULL, "
                        "panel %1 NOT NULL, key %1 NOT NULL, value %1 NOT NULL, "
@@ -52,6 +58,144 @@ bool run(QSqlDatabase& db, const QStringList& statements, QString* why)
 } // namespace
 
 namespace BookSchema {
+
+QString reasonOf(const QSqlError& error)
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number) & 0xFF;
+    if (number) {
+        switch (code) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            return QStringLiteral("il file è bloccato da un altro programma; si riprova alla prossima azione");
+        case 8: // SQLITE_READONLY
+            return QStringLiteral("il file è di sola lettura");
+        case 10: // SQLITE_IOERR
+            return QStringLiteral("errore di lettura o scrittura sul disco: %1").arg(text);
+        case 11: // SQLITE_CORRUPT
+        case 26: // SQLITE_NOTADB
+            return QStringLiteral("il file è danneggiato o non è un database");
+        case 13: // SQLITE_FULL
+            return QStringLiteral("il disco è pieno");
+        case 14: // SQLITE_CANTOPEN
+            return QStringLiteral("il file non si può aprire: %1").arg(text);
+        default:
+            break;
+        }
+    }
+    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : QStringLiteral("errore del database: %1").arg(text);
+}
+
+namespace {
+
+bool refuse(QSqlDatabase& db, QString* why, const QString& reason)
+{
+    db.close();
+    *why = reason;
+    return false;
+}
+
+// What the file holds, read without the right to write: its version, and
+// whether anything at all is in it.
+bool look(QSqlDatabase& db, int busyMs, int* version, int* objects, QString* why)
+{
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
+    if (!db.open())
+        return refuse(db, why, QStringLiteral("apertura non riuscita: %1.").arg(reasonOf(db.lastError())));
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
+            return refuse(db, why, QStringLiteral("lettura della versione non riuscita: %1.").arg(reasonOf(query.lastError())));
+        *version = query.value(0).toInt();
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
+            return refuse(db, why, QStringLiteral("lettura del contenuto non riuscita: %1.").arg(reasonOf(query.lastError())));
+        *objects = query.value(0).toInt();
+    }
+    db.close();
+    return true;
+}
+
+} // namespace
+
+bool openSqlite(QSqlDatabase& db, const QString& path, int busyMs, QString* why)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        *why = QStringLiteral("al suo posto c'è una cartella o un file speciale.");
+        return false;
+    }
+    // Made by this open: removed again when it cannot be made a book, so
+    // that no empty file stands in the way of the next try.
+    bool fresh = false;
+    if (!info.exists()) {
+        // Phone numbers, server addresses and replies: the owner's alone.
+        const QString folder = info.absolutePath();
+        if (!QFileInfo::exists(folder)) {
+            if (!QDir().mkpath(folder)) {
+                *why = QStringLiteral("impossibile creare la cartella «%1».").arg(QDir::toNativeSeparators(folder));
+                return false;
+            }
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QFile made(path);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (!QFileInfo::exists(path)) {
+                *why = QStringLiteral("impossibile creare il file: %1.").arg(made.errorString());
+                return false;
+            }
+        } else {
+            fresh = true;
+            made.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            made.close();
+        }
+    }
+    const auto dropFresh = [&] {
+        if (fresh && QFileInfo(path).size() == 0)
+            QFile::remove(path);
+    };
+    db.setDatabaseName(path);
+    int version = 0;
+    int objects = 0;
+    if (!look(db, busyMs, &version, &objects, why)) {
+        dropFresh();
+        return false;
+    }
+    // A file the console will not use stays exactly as it is.
+    if (version > kVersion) {
+        *why = QStringLiteral("il file è di una versione più recente della console (versione %1, questa console legge "
+                              "fino alla %2). Aggiornare la console: il file non è stato modificato.")
+                   .arg(version)
+                   .arg(kVersion);
+        return false;
+    }
+    if (version == 0 && objects > 0) {
+        *why = QStringLiteral("il file non è una rubrica delle stazioni della console; non è stato modificato.");
+        return false;
+    }
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
+    if (!db.open()) {
+        *why = QStringLiteral("apertura non riuscita: %1.").arg(reasonOf(db.lastError()));
+        dropFresh();
+        return false;
+    }
+    // Many writers at once (a batch's ports, the console): readers never
+    // wait for a writer.
+    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    QString reason;
+    QDeadlineTimer deadline(busyMs);
+    while (!prepareSqlite(db, &reason)) {
+        if (deadline.hasExpired() || !reason.contains(QLatin1String("locked"))) {
+            db.close();
+            if (fresh)
+                QFile::remove(path);
+            *why = QStringLiteral("preparazione non riuscita: %1.").arg(reason);
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
 
 // The version the file says it is; -1 (with `why`) when it cannot be read.
 int versionOf(QSqlDatabase& db, QString* why)
@@ -89,6 +233,9 @@ bool prepareSqlite(QSqlDatabase& db, QString* why)
         statements << QStringLiteral("CREATE TABLE IF NOT EXISTS stations (id INTEGER PRIMARY KEY, name TEXT NOT NULL, "
                                      "number TEXT NOT NULL, note TEXT NOT NULL DEFAULT '')")
                    << QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS stations_name ON stations (name COLLATE NOCASE)");
+    // Version 3: why a command was left out, or did not go.
+    if (version == 2)
+        statements << QStringLiteral("ALTER TABLE send_commands ADD COLUMN note TEXT NOT NULL DEFAULT ''");
     if (version >= 0 && version < kVersion)
         statements << registerTables(false) << QStringLiteral("PRAGMA user_version = %1").arg(kVersion);
     const bool done = version >= 0 && run(db, statements, why);
@@ -105,7 +252,20 @@ bool prepareSqlite(QSqlDatabase& db, QString* why)
 bool preparePostgres(QSqlDatabase& db, QString* why)
 {
     // "Already exists, skipping" is no news for a table made before.
-    return run(db, QStringList{QStringLiteral("SET client_min_messages TO WARNING")} + registerTables(true), why);
+    if (!run(db, QStringList{QStringLiteral("SET client_min_messages TO WARNING")} + registerTables(true), why))
+        return false;
+    // Tables made by an earlier version lack the commands' note: added once
+    // (only the tables' owner may, so it is asked only when missing).
+    QSqlQuery has(db);
+    if (!has.exec(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                                 "AND table_name = 'send_commands' AND column_name = 'note'"))) {
+        *why = has.lastError().databaseText();
+        return false;
+    }
+    if (has.next())
+        return true;
+    return run(db, {QStringLiteral("ALTER TABLE send_commands ADD COLUMN IF NOT EXISTS note TEXT NOT NULL DEFAULT ''")},
+               why);
 }
 
 } // namespace BookSchema

@@ -63,7 +63,8 @@ bool RegisterThread::record(const StationRegister::Send& send)
             return false;
         }
     }
-    if (!here_->record(send)) {
+    StationRegister::Send recorded = send;
+    if (!here_->record(recorded)) {
         error_ = here_->error();
         return false;
     }

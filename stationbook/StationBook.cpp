@@ -29,34 +29,7 @@ QString newConnectionName()
 // so that the window never stalls on it; the next action tries again.
 constexpr int kBusyTimeoutMs = 50;
 
-// SQLite's reason in Italian; its own words only after a colon.
-QString reasonOf(const QSqlError& error)
-{
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    bool number = false;
-    const int code = error.nativeErrorCode().toInt(&number) & 0xFF;
-    if (number) {
-        switch (code) {
-        case 5: // SQLITE_BUSY
-        case 6: // SQLITE_LOCKED
-            return QStringLiteral("il file è bloccato da un altro programma; si riprova alla prossima azione");
-        case 8: // SQLITE_READONLY
-            return QStringLiteral("il file è di sola lettura");
-        case 10: // SQLITE_IOERR
-            return QStringLiteral("errore di lettura o scrittura sul disco: %1").arg(text);
-        case 11: // SQLITE_CORRUPT
-        case 26: // SQLITE_NOTADB
-            return QStringLiteral("il file è danneggiato o non è un database");
-        case 13: // SQLITE_FULL
-            return QStringLiteral("il disco è pieno");
-        case 14: // SQLITE_CANTOPEN
-            return QStringLiteral("il file non si può aprire: %1").arg(text);
-        default:
-            break;
-        }
-    }
-    return text.isEmpty() ? QStringLiteral("errore sconosciuto") : QStringLiteral("errore del database: %1").arg(text);
-}
+using BookSchema::reasonOf;
 
 // A name as the eye reads it: the same letters in any case or composition.
 QString folded(const QString& name)
@@ -105,78 +78,18 @@ bool StationBook::open()
     if (open_)
         return true;
     error_.clear();
-    // Made on this open (not there before): removed again if it cannot be
-    // made a book, so that no empty file stands in the way of the next try.
-    const bool fresh = !QFileInfo::exists(path_);
     if (!QSqlDatabase::isDriverAvailable(kDriver))
         return fail(QStringLiteral("manca il driver SQLite di Qt (pacchetto libqt6sql6-sqlite)."));
-    const QFileInfo info(path_);
-    if (info.exists() && !info.isFile())
-        return fail(QStringLiteral("al suo posto c'è una cartella o un file speciale."));
-    if (!info.exists() && !QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("impossibile creare la cartella «%1».").arg(QDir::toNativeSeparators(info.absolutePath())));
-
     QSqlDatabase db = QSqlDatabase::contains(connection_) ? QSqlDatabase::database(connection_, false)
                                                           : QSqlDatabase::addDatabase(kDriver, connection_);
-    db.setDatabaseName(path_);
-    if (info.exists()) {
-        // Look at the version first without the right to write, so that a
-        // file the book will not use stays exactly as it is.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!db.open())
-            return sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
-        int version = 0;
-        int objects = 0;
-        {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-                const QString reason = reasonOf(query.lastError());
-                query.finish();
-                db.close();
-                return sqlFailed(QStringLiteral("lettura della versione"), reason);
-            }
-            version = query.value(0).toInt();
-            if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next()) {
-                const QString reason = reasonOf(query.lastError());
-                query.finish();
-                db.close();
-                return sqlFailed(QStringLiteral("lettura del contenuto"), reason);
-            }
-            objects = query.value(0).toInt();
-        }
+    QString why;
+    if (!BookSchema::openSqlite(db, path_, kBusyTimeoutMs, &why))
+        return fail(why);
+    if (!readAll()) {
         db.close();
-        if (version > kSchemaVersion)
-            return fail(QStringLiteral("il file è di una versione più recente della console (versione %1, questa "
-                                       "console legge fino alla %2). Aggiornare la console: il file non è stato "
-                                       "modificato.")
-                            .arg(version)
-                            .arg(kSchemaVersion));
-        if (version == 0 && objects > 0)
-            return fail(QStringLiteral("il file non è una rubrica delle stazioni della console; non è stato modificato."));
-    }
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-    if (!db.open()) {
-        const bool failed = sqlFailed(QStringLiteral("apertura"), reasonOf(db.lastError()));
-        if (fresh)
-            QFile::remove(path_);
-        return failed;
-    }
-    if (!prepareSchema() || !readAll()) {
-        db.close();
-        if (fresh)
-            QFile::remove(path_);
         return false;
     }
     open_ = true;
-    return true;
-}
-
-bool StationBook::prepareSchema()
-{
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QString why;
-    if (!BookSchema::prepareSqlite(db, &why))
-        return fail(QStringLiteral("preparazione della rubrica non riuscita: %1.").arg(why));
     return true;
 }
 

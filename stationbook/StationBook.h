@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stationbook/BookSchema.h"
 #include "stationbook/Station.h"
 
 #include <QList>
@@ -17,8 +18,9 @@
 // error().
 class StationBook {
 public:
-    // 1: the stations; 2: with the register of what each was sent.
-    static constexpr int kSchemaVersion = 2;
+    // 1: the stations; 2: with the register of what each was sent; 3: why a
+    // command was left out.
+    static constexpr int kSchemaVersion = BookSchema::kVersion;
     // A station's name, as a profile header's field may hold it.
     static constexpr int kMaxNameLength = 60;
     // Why `name` cannot be a station's name (empty, too long, a control or
@@ -64,7 +66,6 @@ private:
     bool sqlFailed(const QString& doing, const QString& reason);
     // Checks name and number; the number is cleaned in place.
     bool acceptable(Station& station, qint64 exceptId);
-    bool prepareSchema();
     bool readAll();
     void sort();
 

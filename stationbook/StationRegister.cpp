@@ -110,29 +110,11 @@ QString StationRegister::takeNotice()
 
 bool StationRegister::openFile(const QString& path, const QString& connection)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !QDir().mkpath(info.absolutePath())) {
-        error_ = QStringLiteral("Registro (%1): impossibile creare la cartella.").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs_));
-    if (!db.open()) {
-        error_ = QStringLiteral("Registro (%1): apertura non riuscita: %2.").arg(QDir::toNativeSeparators(path), registerReason(db.lastError()));
-        return false;
-    }
-    // Many writers at once (a batch's ports, the console): readers never
-    // wait for a writer.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     QString why;
-    QDeadlineTimer deadline(waitMs_);
-    while (!BookSchema::prepareSqlite(db, &why)) {
-        if (deadline.hasExpired() || !why.contains(QLatin1String("locked"))) {
-            error_ = QStringLiteral("Registro (%1): preparazione non riuscita: %2.").arg(QDir::toNativeSeparators(path), why);
-            return false;
-        }
-        QThread::msleep(20);
+    if (!BookSchema::openSqlite(db, path, waitMs_, &why)) {
+        error_ = QStringLiteral("Registro (%1): %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
     }
     return true;
 }
@@ -234,55 +216,57 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
     QDeadlineTimer deadline(waitMs_);
+    const QString outcome = SendRecord::word(send.outcome);
     for (;;) {
-        QString why;
         bool ok = db.transaction();
         QSqlError failure = db.lastError();
         QSqlQuery query(db);
-        if (ok) {
-            query.prepare(QStringLiteral("INSERT INTO sends (uid, station, at, way, profile_file, profile_hash, outcome, "
-                                         "pending) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (const QVariant& v : {text(send.uid), text(send.station), text(timeText(send.at)), text(send.way),
-                                      text(send.profileFile), text(send.profileHash), text(send.outcome),
-                                      QVariant(pending ? 1 : 0)})
+        const auto exec = [&](const QString& statement, std::initializer_list<QVariant> values) {
+            if (!ok)
+                return;
+            query.prepare(statement);
+            for (const QVariant& v : values)
                 query.addBindValue(v);
             ok = query.exec();
             failure = query.lastError();
-        }
-        if (ok) {
+        };
+        // Added once, whoever adds it: a second writer of the same send (a
+        // later step of it, or another program copying it on) finds the row
+        // and puts its own in place of it.
+        exec(QStringLiteral("INSERT INTO sends (uid, station, at, way, profile_file, profile_hash, outcome, pending) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"),
+             {text(send.uid), text(send.station), text(timeText(send.at)), text(send.way), text(send.profileFile),
+              text(send.profileHash), text(outcome), QVariant(pending ? 1 : 0)});
+        const bool added = ok && query.numRowsAffected() > 0;
+        if (!added) {
+            exec(QStringLiteral("UPDATE sends SET outcome = ?, pending = ? WHERE uid = ?"),
+                 {text(outcome), QVariant(pending ? 1 : 0), text(send.uid)});
+            exec(QStringLiteral("DELETE FROM send_values WHERE send_uid = ?"), {text(send.uid)});
+            exec(QStringLiteral("DELETE FROM send_commands WHERE send_uid = ?"), {text(send.uid)});
+            // The station's last send, when it is this one, ends as this one.
+            exec(QStringLiteral("UPDATE station_last SET outcome = ? WHERE station = ? AND at = ? AND way = ?"),
+                 {text(outcome), text(send.station), text(timeText(send.at)), text(send.way)});
+        } else {
             // The station's last send: this one, unless a later one is there.
-            query.prepare(QStringLiteral("INSERT INTO station_last (station, at, way, outcome, sends) VALUES (?, ?, ?, ?, 1) "
-                                         "ON CONFLICT (station) DO UPDATE SET sends = station_last.sends + 1, "
-                                         "at = CASE WHEN excluded.at >= station_last.at THEN excluded.at ELSE station_last.at END, "
-                                         "way = CASE WHEN excluded.at >= station_last.at THEN excluded.way ELSE station_last.way END, "
-                                         "outcome = CASE WHEN excluded.at >= station_last.at THEN excluded.outcome "
-                                         "ELSE station_last.outcome END"));
-            for (const QVariant& v : {text(send.station), text(timeText(send.at)), text(send.way), text(send.outcome)})
-                query.addBindValue(v);
-            ok = query.exec();
-            failure = query.lastError();
+            exec(QStringLiteral("INSERT INTO station_last (station, at, way, outcome, sends) VALUES (?, ?, ?, ?, 1) "
+                                "ON CONFLICT (station) DO UPDATE SET sends = station_last.sends + 1, "
+                                "at = CASE WHEN excluded.at >= station_last.at THEN excluded.at ELSE station_last.at END, "
+                                "way = CASE WHEN excluded.at >= station_last.at THEN excluded.way ELSE station_last.way END, "
+                                "outcome = CASE WHEN excluded.at >= station_last.at THEN excluded.outcome "
+                                "ELSE station_last.outcome END"),
+                 {text(send.station), text(timeText(send.at)), text(send.way), text(outcome)});
         }
         for (qsizetype i = 0; ok && i < send.commands.size(); ++i) {
             const Command& c = send.commands.at(i);
-            query.prepare(QStringLiteral("INSERT INTO send_commands (send_uid, position, panel, command, caption, text, "
-                                         "outcome, replies) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-            for (const QVariant& v : {text(send.uid), QVariant(qint64(i)), text(c.panel), text(c.command),
-                                      text(c.caption), text(c.text), text(c.outcome),
-                                      text(c.replies.join(QLatin1Char('\n')))})
-                query.addBindValue(v);
-            ok = query.exec();
-            failure = query.lastError();
-            for (const Value& value : c.values) {
-                if (!ok)
-                    break;
-                query.prepare(QStringLiteral("INSERT INTO send_values (send_uid, position, panel, key, value) "
-                                             "VALUES (?, ?, ?, ?, ?)"));
-                for (const QVariant& v : {text(send.uid), QVariant(qint64(i)), text(value.panel), text(value.key),
-                                          text(value.value)})
-                    query.addBindValue(v);
-                ok = query.exec();
-                failure = query.lastError();
-            }
+            exec(QStringLiteral("INSERT INTO send_commands (send_uid, position, panel, command, caption, text, "
+                                "outcome, replies, note) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {text(send.uid), QVariant(qint64(i)), text(c.panel), text(c.objectName), text(c.caption),
+                  text(c.text), text(SendRecord::word(c.outcome)), text(c.replies.join(QLatin1Char('\n'))),
+                  text(c.note)});
+            for (const Value& value : c.values)
+                exec(QStringLiteral("INSERT INTO send_values (send_uid, position, panel, key, value) "
+                                    "VALUES (?, ?, ?, ?, ?)"),
+                     {text(send.uid), QVariant(qint64(i)), text(value.panel), text(value.key), text(value.value)});
         }
         if (ok) {
             ok = db.commit();
@@ -301,13 +285,18 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
     }
 }
 
-bool StationRegister::record(Send send)
+bool StationRegister::record(Send& send)
 {
     if (send.uid.isEmpty())
         send.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (!send.at.isValid())
         send.at = QDateTime::currentDateTime();
     error_.clear();
+    if (const QString secret = send.withheldValue(); !secret.isEmpty()) {
+        error_ = QStringLiteral("Registro: l'invio a \"%1\" non è stato registrato: contiene il valore di %2, "
+                                "che non entra mai nel registro.").arg(send.station, secret);
+        return false;
+    }
     if (serverUp_) {
         if (write(server_, send, false))
             return true;
@@ -338,35 +327,29 @@ bool StationRegister::sendOnPending()
     pending.finish();
     if (uids.isEmpty())
         return true;
-    QSqlDatabase server = QSqlDatabase::database(server_, false);
     for (const QString& uid : uids) {
-        QSqlQuery there(server);
-        there.prepare(QStringLiteral("SELECT 1 FROM sends WHERE uid = ?"));
-        there.addBindValue(uid);
-        const bool already = there.exec() && there.next();
-        there.finish();
-        if (!already) {
-            QList<Send> found;
-            {
-                QSqlQuery one(local);
-                one.prepare(QStringLiteral("SELECT station FROM sends WHERE uid = ?"));
-                one.addBindValue(uid);
-                if (!one.exec() || !one.next())
-                    continue;
-                const QString station = one.value(0).toString();
-                one.finish();
-                for (const Send& send : sendsWhere(file_, station))
-                    if (send.uid == uid)
-                        found.append(send);
-            }
-            if (found.isEmpty())
-                return false;
-            if (!write(server_, found.first(), false)) {
-                // Gone meanwhile: the rest waits for the next time.
-                serverUp_ = false;
-                keepLocally();
-                return false;
-            }
+        // Copied whole whether or not an earlier copy (or another program)
+        // put part of it there: the server's rows become the laptop's.
+        QList<Send> found;
+        {
+            QSqlQuery one(local);
+            one.prepare(QStringLiteral("SELECT station FROM sends WHERE uid = ?"));
+            one.addBindValue(uid);
+            if (!one.exec() || !one.next())
+                continue;
+            const QString station = one.value(0).toString();
+            one.finish();
+            for (const Send& send : sendsWhere(file_, station))
+                if (send.uid == uid)
+                    found.append(send);
+        }
+        if (found.isEmpty())
+            return false;
+        if (!write(server_, found.first(), false)) {
+            // Gone meanwhile: the rest waits for the next time.
+            serverUp_ = false;
+            keepLocally();
+            return false;
         }
         QSqlQuery done(local);
         done.prepare(QStringLiteral("UPDATE sends SET pending = 0 WHERE uid = ?"));
@@ -436,7 +419,7 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
             send.way = query.value(3).toString();
             send.profileFile = query.value(4).toString();
             send.profileHash = query.value(5).toString();
-            send.outcome = query.value(6).toString();
+            send.outcome = SendRecord::outcomeOf(query.value(6).toString());
             index.insert(send.uid, sends.size());
             sends.append(send);
         }
@@ -444,7 +427,7 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
     {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        query.prepare(QStringLiteral("SELECT c.send_uid, c.panel, c.command, c.caption, c.text, c.outcome, c.replies "
+        query.prepare(QStringLiteral("SELECT c.send_uid, c.panel, c.command, c.caption, c.text, c.outcome, c.replies, c.note "
                                      "FROM send_commands c JOIN sends s ON s.uid = c.send_uid WHERE s.station = ? "
                                      "ORDER BY c.send_uid, c.position"));
         query.addBindValue(station);
@@ -455,10 +438,11 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
                     continue;
                 Command command;
                 command.panel = query.value(1).toString();
-                command.command = query.value(2).toString();
+                command.objectName = query.value(2).toString();
                 command.caption = query.value(3).toString();
                 command.text = query.value(4).toString();
-                command.outcome = query.value(5).toString();
+                command.outcome = SendRecord::commandOutcomeOf(query.value(5).toString());
+                command.note = query.value(7).toString();
                 const QString replies = query.value(6).toString();
                 if (!replies.isEmpty())
                     command.replies = replies.split(QLatin1Char('\n'));
@@ -504,7 +488,7 @@ QHash<QString, QString> StationRegister::lastValuesOf(const QList<Send>& sends)
     // Oldest first: a later send's value wins.
     for (auto send = sends.crbegin(); send != sends.crend(); ++send)
         for (const Command& command : send->commands)
-            if (command.outcome == QLatin1String("inviato"))
+            if (command.sent())
                 for (const Value& value : command.values)
                     values.insert(value.panel + QLatin1Char('.') + value.key, value.value);
     return values;
@@ -517,7 +501,7 @@ QString StationRegister::toCsv()
     for (const Station& station : stations()) {
         for (const Send& send : history(station.name)) {
             const QString head = QStringList{csvField(send.station), timeText(send.at), send.way, csvField(send.profileFile),
-                                             send.profileHash, send.outcome}
+                                             send.profileHash, SendRecord::word(send.outcome)}
                                      .join(QLatin1Char(';'));
             if (send.commands.isEmpty())
                 out += head + QStringLiteral(";;;;;;;\n");
@@ -526,7 +510,7 @@ QString StationRegister::toCsv()
                 for (const Value& v : c.values)
                     values.append(v.panel + QLatin1Char('.') + v.key + QLatin1Char('=') + v.value);
                 out += head + QLatin1Char(';')
-                       + QStringList{c.panel, c.command, csvField(c.caption), csvField(c.text), c.outcome,
+                       + QStringList{c.panel, c.objectName, csvField(c.caption), csvField(c.text), SendRecord::word(c.outcome),
                                      csvField(c.replies.join(QStringLiteral(" | "))), csvField(values.join(QStringLiteral(", ")))}
                              .join(QLatin1Char(';'))
                        + QLatin1Char('\n');
@@ -549,10 +533,11 @@ QByteArray StationRegister::toJson()
                                               {QStringLiteral("chiave"), v.key},
                                               {QStringLiteral("valore"), v.value}});
                 commands.append(QJsonObject{{QStringLiteral("pannello"), c.panel},
-                                            {QStringLiteral("comando"), c.command},
+                                            {QStringLiteral("comando"), c.objectName},
                                             {QStringLiteral("didascalia"), c.caption},
                                             {QStringLiteral("testo"), c.text},
-                                            {QStringLiteral("esito"), c.outcome},
+                                            {QStringLiteral("esito"), SendRecord::word(c.outcome)},
+                                            {QStringLiteral("nota"), c.note},
                                             {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)},
                                             {QStringLiteral("valori"), values}});
             }
@@ -561,7 +546,7 @@ QByteArray StationRegister::toJson()
                                     {QStringLiteral("via"), send.way},
                                     {QStringLiteral("profilo"), send.profileFile},
                                     {QStringLiteral("impronta"), send.profileHash},
-                                    {QStringLiteral("esito"), send.outcome},
+                                    {QStringLiteral("esito"), SendRecord::word(send.outcome)},
                                     {QStringLiteral("comandi"), commands}});
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stationbook/SendRecord.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -14,35 +16,19 @@
 // sent on; the next time the server answers they are copied there, each
 // once (a send is known by its own identifier).
 //
-// The FTP password and the PIN are never in it: the caller gives commands'
-// texts already masked and leaves those values out; record() refuses a send
-// that holds either by its key.
+// The FTP password and the PIN are never in it: the record's texts are
+// masked when they enter it, and record() refuses a send that holds the
+// value of a withheld input (SendRecord::withhold).
+//
+// A send is recorded before its first command and again after each one
+// (the same identifier: the rows are replaced), so that a send cut by a
+// kill stands in the register as "interrotta" with what went.
 class StationRegister {
 public:
-    struct Value {
-        QString panel;
-        QString key;
-        QString value;
-    };
-    struct Command {
-        QString panel;    // objectName
-        QString command;  // the button's objectName
-        QString caption;
-        QString text;     // what went, readable, secrets masked
-        QString outcome;  // "inviato", "parziale", "non inviato"
-        QStringList replies;
-        QList<Value> values; // the inputs it carried
-    };
-    struct Send {
-        QString uid;          // made by record() when empty
-        QString station;
-        QDateTime at;
-        QString way;          // "cavo", "zarno-cli", "sms"
-        QString profileFile;  // the file's name
-        QString profileHash;  // SHA-256 of its content, hex
-        QString outcome;      // "inviata", "parziale", "fallita", "non inviata"
-        QList<Command> commands;
-    };
+    // One send as the register keeps it: the send's own record.
+    using Send = SendRecord;
+    using Command = SendRecord::Command;
+    using Value = SendRecord::Value;
     // A station and its last send.
     struct Station {
         QString name;
@@ -83,9 +69,12 @@ public:
     // kept locally (empty otherwise); taken, it is not said again.
     QString takeNotice();
 
-    // One send, in one transaction. Busy files are waited for (up to
-    // `waitMs`) and tried again.
-    bool record(Send send);
+    // One send, in one transaction: added, or, when its identifier is
+    // there, put in place of what was recorded of it. Busy files are waited
+    // for (up to `waitMs`) and tried again. A send that holds a withheld
+    // value is refused. `send.uid` is made when empty.
+    bool record(Send& send);
+    bool record(Send&& send) { return record(send); }
 
     QList<Station> stations();
     // Every send to `station`, newest first, with their commands and values.

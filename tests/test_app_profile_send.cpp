@@ -129,7 +129,7 @@ TEST_F(SendTest, WritesEveryCommandInOrderWithAPauseBetweenThem)
     EXPECT_EQ(progressTexts.value(0), QStringLiteral("Invio del comando 1 di 24"));
     EXPECT_EQ(progress(), nullptr);
     ASSERT_FALSE(prompts.boxes.isEmpty());
-    EXPECT_EQ(prompts.boxes.last().kind, QStringLiteral("information"));
+    EXPECT_EQ(prompts.boxes.last().kind, QStringLiteral("information")) << prompts.boxes.last().text.toStdString();
     EXPECT_TRUE(prompts.boxes.last().text.contains(QStringLiteral("Comandi inviati: 24 di 24.")));
 }
 
@@ -430,7 +430,14 @@ TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
     const QList<StationRegister::Send> history = reg->history(QStringLiteral("Colle"));
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.first().way, QStringLiteral("cavo"));
-    EXPECT_EQ(history.first().commands.size(), 2);
+    // The two commands sent, and those the profile gave no value for, named as left out.
+    EXPECT_EQ(history.first().sent(), 2);
+    EXPECT_EQ(history.first().chosen(), 2);
+    for (const StationRegister::Command& command : history.first().commands) {
+        if (!command.sent()) {
+            EXPECT_TRUE(command.note.startsWith(QStringLiteral("non inviato: mancano"))) << command.caption.toStdString();
+        }
+    }
     EXPECT_EQ(reg->lastValues(QStringLiteral("Colle")).value(QStringLiteral("allarmi.soglia1")), QStringLiteral("5 m/s"));
 
     // A new profile: one threshold changed, an hour never sent.

@@ -188,10 +188,12 @@ TEST_F(Batch, ThreePortsAreSentAtOnce)
     }
     EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "inviata", "inviata"}));
     const QJsonObject whole = report(QStringLiteral("r.json"));
-    EXPECT_EQ(whole[QStringLiteral("formato")].toInt(), 2);
+    EXPECT_EQ(whole[QStringLiteral("formato")].toInt(), 3);
     const QJsonObject first = whole[QStringLiteral("stazioni")].toArray().at(0).toObject();
     EXPECT_FALSE(first[QStringLiteral("inizio")].toString().isEmpty());
-    EXPECT_FALSE(first[QStringLiteral("comandi")].toArray().at(0)[QStringLiteral("fine")].toString().isEmpty());
+    for (const QJsonValue command : first[QStringLiteral("comandi")].toArray())
+        EXPECT_EQ(command[QStringLiteral("fine")].toString().isEmpty(),
+                  command[QStringLiteral("esito")].toString() != QLatin1String("inviato"));
     QFile file(path(QStringLiteral("r.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -260,7 +262,7 @@ TEST_F(Batch, AnInterruptStopsEveryPortAfterItsCommandInFlight)
     EXPECT_TRUE(interrupted);
     for (size_t i = 0; i < 2; ++i)
         EXPECT_FALSE(wires[i].contains("P##586")) << wires[i].toStdString();
-    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"parziale", "parziale"}));
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"interrotta", "interrotta"}));
 }
 
 // A dry run opens nothing and writes the report as planned; a resume skips

@@ -36,7 +36,9 @@ protected:
         options.pauseMs = pauseMs;
         options.withClock = false;
         StationSender sender(load.values, options);
-        const StationSender::Result result = sender.send(cliComm, cliConnection, nullptr, {});
+        SendRecord record = sender.planned(QStringLiteral("Colle"), QString());
+        const StationSender::Result result = sender.send(cliComm, cliConnection, nullptr, {}, record);
+        EXPECT_EQ(record.settled(), SendRecord::Outcome::Done);
         EXPECT_EQ(result.run.outcome, panelmodel::ProfileSend::Outcome::Done);
         QByteArray wire = cliPty.read(expectedBytes, 3000);
         wire += cliPty.readFor(50);

@@ -173,8 +173,8 @@ TEST_F(CliProcess, AnInterruptStopsAfterTheCommandInFlight)
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_FALSE(QFile::exists(DeviceLock::path(pty.slavePath()))) << DeviceLock::path(pty.slavePath()).toStdString();
     const QJsonObject station = report(reportFile)[QStringLiteral("stazioni")].toArray().at(0).toObject();
-    // Some of its commands went, not all.
-    EXPECT_EQ(station[QStringLiteral("esito")].toString(), QStringLiteral("parziale"));
+    // Cut by the operator after some of its commands went, not all.
+    EXPECT_EQ(station[QStringLiteral("esito")].toString(), QStringLiteral("interrotta"));
     const int sent = station[QStringLiteral("comandi_inviati")].toInt();
     EXPECT_GE(sent, 1);
     EXPECT_LT(sent, station[QStringLiteral("comandi_previsti")].toInt());

@@ -517,7 +517,8 @@ TEST_F(StationBookTest, NamesThatFoolTheEyeAreRefused)
 
 // A book another program holds in an exclusive transaction: opening and
 // adding never hold the caller more than a tenth of a second, say so in
-// Italian, and work once the other lets go.
+// Italian, and work once the other lets go. (The file is in WAL mode:
+// reading goes on while another writes, so the book opens; adding waits.)
 TEST_F(StationBookTest, ALockedBookNeverStallsAndWorksOnceReleased)
 {
     {
@@ -536,14 +537,14 @@ TEST_F(StationBookTest, ALockedBookNeverStallsAndWorksOnceReleased)
         StationBook book(path());
         QElapsedTimer held;
         held.start();
-        EXPECT_FALSE(book.open());
+        EXPECT_TRUE(book.open()) << book.error().toStdString();
         EXPECT_LT(held.elapsed(), 100);
-        EXPECT_TRUE(book.error().contains(QStringLiteral("bloccato"))) << book.error().toStdString();
-        EXPECT_FALSE(book.error().contains(QStringLiteral("database is locked"))) << book.error().toStdString();
         Station s = station("Monte Baldo", "+393471234567");
         held.restart();
         EXPECT_FALSE(book.add(s));
         EXPECT_LT(held.elapsed(), 100);
+        EXPECT_TRUE(book.error().contains(QStringLiteral("bloccato"))) << book.error().toStdString();
+        EXPECT_FALSE(book.error().contains(QStringLiteral("database is locked"))) << book.error().toStdString();
 
         ASSERT_TRUE(lock.exec(QStringLiteral("ROLLBACK")));
         // Released: the next action opens it and works.

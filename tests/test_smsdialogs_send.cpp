@@ -341,10 +341,14 @@ TEST_F(SmsWindowsTest, TheRegistersStationsOutsideTheBookAreListed)
         send.station = QStringLiteral("Colle");
         send.at = QDateTime(QDate(2026, 3, 1), QTime(10, 0));
         send.way = QStringLiteral("zarno-cli");
-        send.outcome = QStringLiteral("inviata");
-        send.commands.append({QStringLiteral("allarmi"), QStringLiteral("Command8"),
-                              QStringLiteral("Invio soglie velocita' vento"), QStringLiteral("P##586"),
-                              QStringLiteral("inviato"), {}, {}});
+        send.outcome = SendRecord::Outcome::Done;
+        StationRegister::Command command;
+        command.panel = QStringLiteral("allarmi");
+        command.objectName = QStringLiteral("Command8");
+        command.caption = QStringLiteral("Invio soglie velocita' vento");
+        command.text = QStringLiteral("P##586");
+        command.outcome = SendRecord::CommandOutcome::Sent;
+        send.commands.append(command);
         ASSERT_TRUE(reg.record(send)) << reg.error().toStdString();
     }
     console_->showStations();

@@ -43,17 +43,23 @@ Register::Send sendTo(const QString& station, const QDateTime& at, const QList<R
     send.way = way;
     send.profileFile = QStringLiteral("rifugio.zarno");
     send.profileHash = QStringLiteral("ab12");
-    send.outcome = QStringLiteral("inviata");
+    send.outcome = SendRecord::Outcome::Done;
     send.commands = commands;
     return send;
 }
 
 Register::Command thresholds(const char* one, const char* two, const char* outcome = "inviato")
 {
-    return {QStringLiteral("allarmi"), QStringLiteral("Command8"), QStringLiteral("Invio soglie velocita' vento"),
-            QStringLiteral("P##586"), QString::fromLatin1(outcome), {QStringLiteral("Soglie")},
-            {{QStringLiteral("allarmi"), QStringLiteral("soglia1"), QString::fromUtf8(one)},
-             {QStringLiteral("allarmi"), QStringLiteral("soglia2"), QString::fromUtf8(two)}}};
+    Register::Command command;
+    command.panel = QStringLiteral("allarmi");
+    command.objectName = QStringLiteral("Command8");
+    command.caption = QStringLiteral("Invio soglie velocita' vento");
+    command.text = QStringLiteral("P##586");
+    command.outcome = SendRecord::commandOutcomeOf(QString::fromLatin1(outcome));
+    command.replies = {QStringLiteral("Soglie")};
+    command.values = {{QStringLiteral("allarmi"), QStringLiteral("soglia1"), QString::fromUtf8(one)},
+                      {QStringLiteral("allarmi"), QStringLiteral("soglia2"), QString::fromUtf8(two)}};
+    return command;
 }
 
 // The same behaviour whatever holds the register: a file, or a server.

@@ -309,10 +309,10 @@ ProfileSender::Result ProfileActions::send(const QSet<QString>& keys)
     const auto choice = asker_->chooseCommands(rows, note);
     if (!choice)
         return {ProfileSender::Outcome::NothingChosen, 0, 0, {}};
-    const ProfileSender::Result result = sender_.send(plan, choice->ticked, choice->pauseMs);
-    if (result.sent > 0)
-        recordSend(plan, choice->ticked, result);
-    return result;
+    SendRecord record = plan.planned(choice->ticked, station_.trimmed(), lastFile_, QStringLiteral("cavo"));
+    return sender_.send(plan, choice->ticked, choice->pauseMs, &record, [this, &record](const ProfileSender::Result& result) {
+        return result.sent > 0 ? recordSend(record) : QString();
+    });
 }
 
 RegisterThread& ProfileActions::stationRegister()
@@ -325,44 +325,16 @@ RegisterThread& ProfileActions::stationRegister()
     return *register_;
 }
 
-void ProfileActions::recordSend(const panelmodel::ProfileSend& plan, const QList<int>& ticked,
-                                const ProfileSender::Result& result)
+QString ProfileActions::recordSend(SendRecord& record)
 {
-    // The register knows a station by its name: the profile's.
-    if (station_.trimmed().isEmpty())
-        return;
-    StationRegister::Send send;
-    send.station = station_.trimmed();
-    send.way = QStringLiteral("cavo");
-    send.profileFile = lastFile_.isEmpty() ? QString() : QFileInfo(lastFile_).fileName();
-    if (!lastFile_.isEmpty()) {
-        QFile file(lastFile_);
-        if (file.open(QIODevice::ReadOnly)) {
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            hash.addData(&file);
-            send.profileHash = QString::fromLatin1(hash.result().toHex());
-        }
-    }
-    send.outcome = result.sent == result.total ? QStringLiteral("inviata") : QStringLiteral("parziale");
-    int position = 0;
-    for (int index : ticked) {
-        if (index < 0 || index >= plan.items().size())
-            continue;
-        const panelmodel::ProfileSend::Item& item = plan.items().at(index);
-        StationRegister::Command command;
-        command.panel = item.panel;
-        command.command = item.objectName;
-        command.caption = item.caption;
-        command.text = item.maskedBytes;
-        command.outcome = position < result.sent ? QStringLiteral("inviato") : QStringLiteral("non inviato");
-        for (const QString& key : item.inputs)
-            if (panelmodel::ProfileDifferences::registered(item.panel, key))
-                command.values.append({item.panel, key, panels_.model().value(item.panel, key)});
-        send.commands.append(command);
-        ++position;
-    }
-    if (!stationRegister().record(send))
-        prompts_.warning(stationRegister().error());
+    // The register knows a station by its name: the profile's. Without one
+    // the send is not recorded, and the end message says so.
+    if (record.station.isEmpty())
+        return panelmodel::ProfileSend::unnamedStation();
+    record.outcome = record.settled();
+    if (!stationRegister().record(record))
+        return stationRegister().error();
+    return {};
 }
 
 bool ProfileActions::compare()

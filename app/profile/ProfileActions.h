@@ -76,7 +76,9 @@ private:
     QList<std::pair<QString, QString>> panelOrder();
     QString titleOf(const QString& panel);
     void markChanged(const QStringList& panels);
-    void recordSend(const panelmodel::ProfileSend& plan, const QList<int>& ticked, const ProfileSender::Result& result);
+    // Records a profile's send in the station register, as its send left
+    // it; why it was not, for the end message, or nothing.
+    QString recordSend(SendRecord& record);
     void compareWith(const QString& fileName, const StationProfile::ReadResult& read, const QString& station,
                      const QList<StationRegister::Send>& history);
 

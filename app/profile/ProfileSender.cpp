@@ -49,7 +49,8 @@ QWidget* ProfileSender::progressWindow() const
     return progress_.data();
 }
 
-ProfileSender::Result ProfileSender::send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs)
+ProfileSender::Result ProfileSender::send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs,
+                                          SendRecord* record, const std::function<QString(const Result&)>& ended)
 {
     // The console's side of the send: the progress window, made only when
     // the first command goes (a send refused before it never shows one),
@@ -84,12 +85,15 @@ ProfileSender::Result ProfileSender::send(panelmodel::ProfileSend& send, const Q
         void pause(int milliseconds) override { self.pause(milliseconds, window()); }
     } host(*this, send, int(ticked.size()));
 
-    const Result result = send.run(ticked, host, panels_.delivery(), pauseMs);
+    const Result result = send.run(ticked, host, panels_.delivery(), pauseMs, record);
     if (host.progress)
         host.progress->finish();
     host.progress.reset();
 
-    const QString text = panelmodel::ProfileSend::message(result);
+    QString text = panelmodel::ProfileSend::message(result);
+    if (ended)
+        if (const QString note = ended(result); !note.isEmpty())
+            text += QLatin1Char('\n') + note;
     switch (result.outcome) {
     case Outcome::Done:
         prompts_.information(text, applicationTitle());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "panelmodel/ProfileSend.h"
 
 #include <QList>
@@ -25,7 +27,11 @@ public:
 
     // Sends the ticked items of `send` in order and tells the operator how
     // it ended.
-    Result send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs);
+    // With a `record`, each command's outcome and times are written into
+    // it; `ended` runs once the send has ended, before the end message, and
+    // what it returns (the register's word) closes that message.
+    Result send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs, SendRecord* record = nullptr,
+                const std::function<QString(const Result&)>& ended = {});
 
     // Live pauses wait in a loop that takes the operator's clicks and keys,
     // so that Stop ends a pause at once; otherwise the pauses go through the
