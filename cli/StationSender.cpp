@@ -219,6 +219,7 @@ StationSender::Result StationSender::send(MSComm1& comm, SerialConnection& conne
     std::string optionCode;
     panelmodel::CommandDelivery delivery(target, optionCode);
     delivery.setSessionLog(log);
+    delivery.setSecrets([this] { return values_.takeSecrets(); });
     result.run = send_->run(chosen_, host, delivery, options_.pauseMs, &record);
 
     // The last command's reply: up to the pause (at most kLastReplyMaxMs),

@@ -44,8 +44,20 @@ bool CommandDelivery::deliver(const BuiltCommand& built)
 
 void CommandDelivery::record(const commands::Command& command) const
 {
-    if (log_)
-        log_->commandDelivered(QByteArray::fromStdString(command.text), QByteArray::fromStdString(command.sms));
+    if (!log_)
+        return;
+    QByteArray text = QByteArray::fromStdString(command.text);
+    QByteArray sms = QByteArray::fromStdString(command.sms);
+    // The new PIN of a PIN change, like any withheld value, never reaches the log.
+    if (secrets_)
+        for (const QString& secret : secrets_()) {
+            if (secret.size() < 3)
+                continue;
+            const QByteArray bytes = secret.toLatin1();
+            text.replace(bytes, QByteArray(bytes.size(), '*'));
+            sms.replace(bytes, QByteArray(bytes.size(), '*'));
+        }
+    log_->commandDelivered(text, sms);
 }
 
 } // namespace panelmodel

@@ -4,6 +4,8 @@
 #include "sessionlog/SessionLog.h"
 #include "panelmodel/BuiltCommand.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <string>
 
@@ -31,6 +33,9 @@ public:
 
     // The session log that records each press (none: null).
     void setSessionLog(SessionLog* log) { log_ = log; }
+    // The withheld values (the PIN, the password) the command just built
+    // carries: masked in what the session log records of it.
+    void setSecrets(std::function<QStringList()> secrets) { secrets_ = std::move(secrets); }
     const std::string& optionCode() const { return optionCode_; }
     bool mayPress() const { return target_.mayPress(); }
 
@@ -46,6 +51,7 @@ private:
     DeliveryTarget& target_;
     std::string& optionCode_;
     SessionLog* log_ = nullptr;
+    std::function<QStringList()> secrets_;
 };
 
 } // namespace panelmodel

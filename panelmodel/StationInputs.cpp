@@ -119,6 +119,10 @@ BuiltCommand StationInputs::build(const InputCommand& command, const BuildContex
     BuiltCommand built = command.build(values, context);
     for (const QString& key : values.written())
         store(panel, key, values.all().value(key), origin);
+    lastSecrets_.clear();
+    for (const QString& key : values.read())
+        if (const InputText* described = inputText(key); described && (described->masked || described->secret))
+            lastSecrets_.append(values.all().value(key));
     return built;
 }
 

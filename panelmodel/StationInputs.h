@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace panelmodel {
 
@@ -69,6 +70,9 @@ public:
     // Builds `command` from the values as they are; what the build writes
     // back is kept (as `origin`), as a press shows it in its panel.
     BuiltCommand build(const InputCommand& command, const BuildContext& context, Origin origin = Origin::Operator);
+    // The values of the withheld inputs (the PIN, the password) the last
+    // build read, taken once: what a log masks in that command's texts.
+    QStringList takeSecrets() { return std::exchange(lastSecrets_, {}); }
 
     // The inputs `command` reads with the values as they are, by key.
     QStringList inputsOf(const InputCommand& command) const;
@@ -97,6 +101,7 @@ private:
     QHash<QString, PanelValues> panels_;
     QHash<QString, Origin> origins_; // "panel.key"; absent: Start
     Observer observer_;
+    QStringList lastSecrets_;
 };
 
 } // namespace panelmodel

@@ -5,6 +5,7 @@
 #include "profile/StationProfile.h"
 #include "panelmodel/InputSchema.h"
 #include "panelmodel/StationInputs.h"
+#include "stationbook/StationRegister.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -207,6 +210,89 @@ TEST_F(CliProcess, ThePasswordIsNeverInTheLogOrTheReport)
     EXPECT_TRUE(logged.contains("G3")) << logged.constData();
     EXPECT_FALSE(logged.contains(secret.toLatin1()));
     EXPECT_FALSE(err.contains(secret));
+}
+
+// Killed outright mid-send: the register holds the attempt from before its
+// first byte, "interrotta", with the commands that went.
+TEST_F(CliProcess, AKilledSendStaysInTheRegisterWithWhatWent)
+{
+    const QString book = dir.filePath(QStringLiteral("registro.sqlite"));
+    QProcess process;
+    setUp(process, {"send", profile, "--port", pty.slavePath(), "--only", "impostazioni,allarmi", "--no-clock",
+                    "--pause", "2000", "--no-log", "--book", book});
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(5000));
+    wire = pty.read(6, 10000);
+    ASSERT_EQ(wire, QByteArray("P##0V9"));
+    // Well inside the pause after the first command.
+    wire += pty.readFor(700);
+    ::kill(pid_t(process.processId()), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(wire, QByteArray("P##0V9"));
+
+    StationRegister reg(book, QString());
+    ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+    const QList<StationRegister::Send> history = reg.history(QStringLiteral("Rifugio"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().outcome, SendRecord::Outcome::Interrupted);
+    EXPECT_EQ(history.first().sent(), 1);
+    EXPECT_GT(history.first().chosen(), 1);
+    EXPECT_EQ(history.first().commands.first().text, QStringLiteral("P##0V9"));
+    EXPECT_TRUE(history.first().commands.first().sent());
+}
+
+// A register that cannot be used stops the send before its first byte; a
+// file of another program is named and left exactly as it was.
+TEST_F(CliProcess, ARegisterThatCannotBeUsedSendsNothingAndLeavesAForeignFileAlone)
+{
+    const QString foreign = dir.filePath(QStringLiteral("fatture.sqlite"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fatture"));
+        db.setDatabaseName(foreign);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE fatture (numero INTEGER, importo REAL)"));
+        QSqlQuery(db).exec(QStringLiteral("INSERT INTO fatture VALUES (1, 120.5)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fatture"));
+    const auto bytesOf = [](const QString& name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytesOf(foreign);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(run({"send", profile, "--port", pty.slavePath(), "--only", "allarmi", "--no-log", "--book", foreign}), 2)
+        << err.toStdString();
+    EXPECT_EQ(wire, QByteArray());
+    EXPECT_TRUE(err.contains(QStringLiteral("non è una rubrica"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("--no-book"))) << err.toStdString();
+    EXPECT_EQ(bytesOf(foreign), before);
+    // The same send without the register goes.
+    EXPECT_EQ(run({"send", profile, "--port", pty.slavePath(), "--only", "allarmi", "--no-log", "--no-book",
+                   "--pause", "200"}),
+              0)
+        << err.toStdString();
+    EXPECT_FALSE(wire.isEmpty());
+}
+
+// The new PIN of a PIN change goes to the controller, and is masked in the
+// session log as in the report and the register.
+TEST_F(CliProcess, TheNewPinIsNeverInTheSessionLog)
+{
+    const QString logs = dir.filePath(QStringLiteral("registri"));
+    EXPECT_EQ(run({"send", profile, "--port", pty.slavePath(), "--only", "impostazioni", "--no-clock", "--pause",
+                   "200", "--set", "impostazioni.Text9=456", "--log-dir", logs}),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(wire.contains("PIN456")) << wire.constData();
+    const QStringList files = QDir(logs).entryList({QStringLiteral("*.log")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile log(QDir(logs).filePath(files.first()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_TRUE(logged.contains("PIN***")) << logged.constData();
+    EXPECT_FALSE(logged.contains("PIN456")) << logged.constData();
+    EXPECT_FALSE(logged.contains("IN456")) << logged.constData();
 }
 
 TEST_F(CliProcess, PortsAsJsonParsesAndVersionAnswers)

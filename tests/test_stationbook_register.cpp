@@ -22,6 +22,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -92,6 +93,41 @@ void recordsAndReadsBack(Register& reg)
     EXPECT_EQ(last.value(QStringLiteral("allarmi.soglia2")), QStringLiteral("8 m/s"));
     EXPECT_TRUE(reg.toCsv().contains(QStringLiteral("Lago;")));
     EXPECT_TRUE(reg.toJson().contains("\"Colle\""));
+
+    // A send recorded in steps, as it goes: before its first command, after
+    // each, at its end. One send, whose last step is what the register holds.
+    Register::Send steps = sendTo(QStringLiteral("Lago"), march.addDays(30), {thresholds("3 m/s", "6 m/s", "non inviato"),
+                                                                           thresholds("3 m/s", "6 m/s", "escluso")});
+    steps.commands[1].note = QStringLiteral("non inviato: mancano Soglia 2");
+    steps.outcome = SendRecord::Outcome::Interrupted;
+    ASSERT_TRUE(reg.record(steps)) << reg.error().toStdString();
+    ASSERT_FALSE(steps.uid.isEmpty());
+    EXPECT_EQ(reg.history(QStringLiteral("Lago")).first().outcome, SendRecord::Outcome::Interrupted);
+    steps.commands[0].outcome = SendRecord::CommandOutcome::Sent;
+    ASSERT_TRUE(reg.record(steps)) << reg.error().toStdString();
+    steps.outcome = steps.settled();
+    ASSERT_TRUE(reg.record(steps)) << reg.error().toStdString();
+    const QList<Register::Send> lake = reg.history(QStringLiteral("Lago"));
+    ASSERT_EQ(lake.size(), 2);
+    EXPECT_EQ(lake.first().outcome, SendRecord::Outcome::Done);
+    ASSERT_EQ(lake.first().commands.size(), 2);
+    EXPECT_TRUE(lake.first().commands.at(0).sent());
+    EXPECT_EQ(lake.first().commands.at(1).outcome, SendRecord::CommandOutcome::LeftOut);
+    EXPECT_EQ(lake.first().commands.at(1).note, QStringLiteral("non inviato: mancano Soglia 2"));
+    for (const Register::Station& station : reg.stations())
+        if (station.name == QLatin1String("Lago")) {
+            EXPECT_EQ(station.sends, 2);
+            EXPECT_EQ(station.outcome, QStringLiteral("inviata"));
+        }
+    EXPECT_EQ(reg.lastValues(QStringLiteral("Lago")).value(QStringLiteral("allarmi.soglia1")), QStringLiteral("3 m/s"));
+
+    // A withheld input's value never enters it.
+    SendRecord::withhold(QStringLiteral("Text9"));
+    Register::Send pin = sendTo(QStringLiteral("Lago"), march.addDays(31), {thresholds("3 m/s", "6 m/s")});
+    pin.commands[0].values.append({QStringLiteral("impostazioni"), QStringLiteral("Text9"), QStringLiteral("456")});
+    EXPECT_FALSE(reg.record(pin));
+    EXPECT_TRUE(reg.error().contains(QStringLiteral("impostazioni.Text9"))) << reg.error().toStdString();
+    EXPECT_EQ(reg.history(QStringLiteral("Lago")).size(), 2);
 }
 
 TEST(StationRegister, InASqliteFile)
@@ -101,6 +137,10 @@ TEST(StationRegister, InASqliteFile)
     Register reg(dir.filePath(QStringLiteral("stazioni.sqlite")), QString());
     ASSERT_TRUE(reg.open()) << reg.error().toStdString();
     recordsAndReadsBack(reg);
+    // Numbers, addresses and replies: the file is its owner's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("stazioni.sqlite"))).permissions() & others, 0);
 }
 
 // A book of the first version (stations only) is brought up to date when

@@ -6,6 +6,7 @@
 PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
     : target_(sink, upload), delivery_(target_, optionCode)
 {
+    delivery_.setSecrets([this] { return model_ ? model_->takeSecrets() : QStringList(); });
 }
 
 panelmodel::StationInputs& PanelContext::model()
