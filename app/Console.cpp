@@ -1,8 +1,9 @@
 #include "app/Console.h"
 
-#include "app/panels/ConnectionSink.h"
+#include "core/Prompts.h"
 #include "devices/DevicePortLocator.h"
 #include "devices/ReplugWatcher.h"
+#include "send/CommandSend.h"
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
 #include "sessionlog/LogFolder.h"
@@ -41,7 +42,9 @@ Console::Console(Prompts& prompts, const SessionLogOptions& log, QObject* parent
     replug_->setReopenAllowed([this] { return !connection_->eventsHeld(); });
     // The box that told of the loss goes once the port is open again.
     connect(replug_, &ReplugWatcher::reopened, connection_, &SerialConnection::deviceBack);
-    sink_ = std::make_unique<ConnectionSink>(*connection_, *prompts_);
+    send_ = new CommandSend(*connection_, *prompts_, optionCode_, this);
+    send_->setSessionLog(log_);
+    connect(send_, &CommandSend::refused, this, [this](const QString& why) { prompts_->warning(why); });
     if (log_)
         log_->watchConnection(*connection_);
 }

@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-class ConnectionSink;
 class MSComm1;
 class Prompts;
 class ReplugWatcher;
 class SerialConnection;
 class SessionLog;
+class CommandSend;
 
 // What the console is made of below its window: the port, the session log
 // with the prompts that record every box, the watch for a lost adapter, the
-// connection, and the sink every press delivers to. The window builds its
+// connection, and the send every press goes through. The window builds its
 // widgets on these and connects them; tests and benchmarks use them directly.
 class Console : public QObject {
     Q_OBJECT
@@ -37,8 +37,9 @@ public:
     // The prompts every part of the console shows its boxes through: they
     // record each box in the session log when there is one.
     Prompts& prompts() const { return *prompts_; }
-    // Where the panels deliver every press: the connection and the SMS box.
-    ConnectionSink& sink() const { return *sink_; }
+    // What every press, the server upload and a profile's send go through;
+    // the SMS box and the refusals' boxes listen to it.
+    CommandSend& send() const { return *send_; }
 
     // The folder of the session logs: the one asked for, else the data
     // folder of the application.
@@ -61,7 +62,7 @@ private:
     Prompts* prompts_ = nullptr;
     ReplugWatcher* replug_ = nullptr;
     SerialConnection* connection_ = nullptr;
-    std::unique_ptr<ConnectionSink> sink_;
+    CommandSend* send_ = nullptr;
     bool echo_ = false;
     std::string optionCode_;
 };

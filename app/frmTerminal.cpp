@@ -3,7 +3,7 @@
 #include "app/Console.h"
 #include "app/SessionLogSmsSink.h"
 #include "smsdialogs/SmsConsole.h"
-#include "app/panels/ConnectionSink.h"
+#include "send/CommandSend.h"
 
 #include "widgets/LampIcon.h"
 #include "Version.h"
@@ -123,12 +123,11 @@ frmTerminal::frmTerminal(Console& console, QWidget* parent)
     // What measures no text comes first: the first text measured waits for
     // the list of the system's fonts, which a second thread fills meanwhile
     // (see FontListPreload).
-    panels_ = new Panels(client, console_.sink(), console_.optionCode(), prompts_, connection, this);
-    panels_->setSessionLog(log);
+    panels_ = new Panels(client, console_.send(), this);
     buildMenus();
 
     buildTopStrip(client);
-    console_.sink().setSmsBox([this](const QString& sms) { text10_->setText(sms); });
+    connect(&console_.send(), &CommandSend::smsText, text10_, &QLineEdit::setText);
 
     auto* label9 = place(new QLabel(QStringLiteral("Risposta centralina"), client), kLabel9);
     label9->setFont(widgets::formFont(widgets::kTimesNewRoman, 11.25, true));
@@ -176,8 +175,6 @@ frmTerminal::~frmTerminal()
     // The SMS windows go before the sink that records what they do.
     delete dynamic_cast<QObject*>(sms_);
     sms_ = nullptr;
-    // The SMS box goes with the window.
-    console_.sink().setSmsBox({});
 }
 
 void frmTerminal::buildTopStrip(QWidget* client)
@@ -246,7 +243,7 @@ void frmTerminal::buildMenus()
     // thread starts at its first use.
     register_ = new RegisterThread(QString(), QString(), this);
     connect(register_, &RegisterThread::notice, this, [this](const QString& text) { prompts_.warning(text); });
-    profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, console_.sink(), this, nullptr, this);
+    profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, this, nullptr, this);
     profiles_->setStationRegister(register_);
     profiles_->fillMenu(mnuProfile);
 

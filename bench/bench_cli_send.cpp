@@ -129,7 +129,7 @@ int main(int argc, char** argv)
         std::vector<double> starts;
         clock.start();
         SendRecord record = sender.planned(QStringLiteral("Banco"), QString());
-        sender.send(comm, connection, &log, {}, record,
+        sender.send(connection, logged, &log, {}, record,
                     [&](int, int, const StationSender::Record&) { starts.push_back(clock.nsecsElapsed() / 1e6); });
         for (size_t i = 1; i < starts.size(); ++i) {
             own.push_back(starts[i] - starts[i - 1] - pauseMs);

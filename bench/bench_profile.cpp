@@ -11,7 +11,7 @@
 
 #include "app/panels/Panels.h"
 #include "app/profile/ProfileActions.h"
-#include "commands/CommandSink.h"
+#include "send/CommandSend.h"
 #include "dialogs/ProfileAsker.h"
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
@@ -34,20 +34,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class WireSink : public commands::CommandSink {
-public:
-    explicit WireSink(SerialConnection& connection) : connection_(connection) {}
-    void SendToController(const std::string& text) override
-    {
-        connection_.SendToController(QByteArray::fromStdString(text));
-    }
-    void ShowSmsText(const std::string&) override {}
-    void ShowRefusal(const std::string& message) override { std::fprintf(stderr, "[refusal] %s\n", message.c_str()); }
-
-private:
-    SerialConnection& connection_;
-};
 
 // Ticks the first `count` commands of the list, leaving out the server
 // settings upload, which keeps its own fixed pauses.
@@ -110,12 +96,15 @@ int main(int argc, char** argv)
     prompts.realPauses = true;
     MSComm1 comm;
     SerialConnection connection(comm, prompts);
-    WireSink sink(connection);
     std::string optionCode;
-    Panels panels(&window, sink, optionCode, prompts, connection);
+    CommandSend send(connection, prompts, optionCode);
+    QObject::connect(&send, &CommandSend::refused, [](const QString& why) {
+        std::fprintf(stderr, "[refusal] %s\n", qPrintable(why));
+    });
+    Panels panels(&window, send);
     BenchAsker asker;
     asker.count = commandsSent;
-    ProfileActions actions(panels, comm, prompts, sink, &window, &asker);
+    ProfileActions actions(panels, comm, prompts, &window, &asker);
     window.show();
 
     // Every panel built once, as after a first save.

@@ -108,10 +108,15 @@ double writers(const QString& location, const QString& local, int threads, int e
                 send.station = QStringLiteral("Scrittore %1").arg(t);
                 send.way = QStringLiteral("zarno-cli");
                 send.outcome = SendRecord::Outcome::Done;
+                StationRegister::Command command;
+                command.panel = QStringLiteral("allarmi");
+                command.objectName = QStringLiteral("Command8");
+                command.caption = QStringLiteral("Invio");
+                command.text = QStringLiteral("P##586");
+                command.outcome = SendRecord::CommandOutcome::Sent;
+                command.values = {{QStringLiteral("allarmi"), QStringLiteral("soglia1"), QStringLiteral("5 m/s")}};
                 for (int c = 0; c < 3; ++c)
-                    send.commands.append({QStringLiteral("allarmi"), QStringLiteral("Command8"), QStringLiteral("Invio"),
-                                          QStringLiteral("P##586"), QStringLiteral("inviato"), {},
-                                          {{QStringLiteral("allarmi"), QStringLiteral("soglia1"), QStringLiteral("5 m/s")}}});
+                    send.commands.append(command);
                 if (!reg.record(send))
                     std::fprintf(stderr, "%s\n", qPrintable(reg.error()));
             }

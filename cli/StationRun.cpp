@@ -78,7 +78,7 @@ void StationRun::run(SendReport::Station& station, StationSender& sender)
     record.outcome = SendRecord::Outcome::Interrupted;
     if (recorded)
         recorded(record);
-    const StationSender::Result result = sender.send(comm, connection, log.get(), stopAsked, record, told, recorded);
+    const StationSender::Result result = sender.send(connection, *prompts, log.get(), stopAsked, record, told, recorded);
     if (progressLine) {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);

@@ -13,14 +13,14 @@
 #include <functional>
 #include <memory>
 
-class MSComm1;
+class Prompts;
 class SerialConnection;
 class SessionLog;
 
 // What zarno-cli sends of a station: the profile's send, planned once by
 // the same code as the console's "Invia profilo...", of which it sends only
 // the commands whose every input the profile (with the overrides) gives;
-// each command delivered through the connection's one write path, with the
+// each command goes through the send (ProfileRun), with the
 // controller's replies collected.
 class StationSender {
 public:
@@ -58,7 +58,7 @@ public:
     // controller's replies masked. `stopAsked` is looked at before each
     // command and during each pause; `progress` hears of each command as it
     // goes, `stepped` of the record after each one.
-    Result send(MSComm1& comm, SerialConnection& connection, SessionLog* log, std::function<bool()> stopAsked,
+    Result send(SerialConnection& connection, Prompts& prompts, SessionLog* log, std::function<bool()> stopAsked,
                 SendRecord& record, std::function<void(int number, int total, const Record&)> progress = {},
                 std::function<void(const SendRecord&)> stepped = {});
 

@@ -1,6 +1,5 @@
 #include "panelmodel/ProfileSend.h"
 
-#include "panelmodel/CommandDelivery.h"
 #include "panelmodel/InputCommand.h"
 #include "panelmodel/InputSchema.h"
 #include "panelmodel/ProfileDifferences.h"
@@ -144,86 +143,9 @@ QString ProfileSend::unnamedStation()
                           "nel registro delle stazioni.");
 }
 
-ProfileSend::Result ProfileSend::run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery,
-                                     int pauseMs, SendRecord* record)
+BuiltCommand ProfileSend::build(int index, const std::string& optionCode)
 {
-    Result result;
-    QList<int> order;
-    for (int index : chosen)
-        if (index >= 0 && index < items_.size())
-            order.append(index);
-    result.total = int(order.size());
-    if (const auto nothing = nothingToSend(order)) {
-        result.outcome = *nothing;
-        return result;
-    }
-    if (!host.portOpen()) {
-        result.outcome = Outcome::PortClosedBefore;
-        return result;
-    }
-    // Everything was built before the first byte goes out.
-    result.refusals = refusals(order);
-    if (!result.refusals.isEmpty()) {
-        result.outcome = Outcome::Refused;
-        return result;
-    }
-
-    // Paced: the commands one after the other, the pause after each but the
-    // last (the server settings upload keeps its own pauses, inside its
-    // delivery). It stops before the next command when the operator asks
-    // or the port has closed.
-    const int count = int(order.size());
-    for (int i = 0; i < count; ++i) {
-        if (!host.portOpen()) {
-            result.outcome = Outcome::PortClosed;
-            break;
-        }
-        const bool last = i + 1 == count;
-        const int index = order.at(i);
-        host.announce(index, i + 1, count, last ? 0 : pauseMs);
-        if (host.stopRequested()) {
-            result.outcome = Outcome::Stopped;
-            break;
-        }
-        const Item& item = items_.at(index);
-        SendRecord::Command* step = record ? record->find(item.panel, item.objectName) : nullptr;
-        if (step)
-            step->started = QDateTime::currentDateTime();
-        // Built now: the clock reads this moment, the option code the one
-        // the command before left.
-        const bool sent = delivery.press({item.panel, item.objectName, item.caption}, [&] {
-            return values_.build(*item.command, {delivery.optionCode(), clock_()});
-        });
-        if (step) {
-            step->outcome = sent ? SendRecord::CommandOutcome::Sent : SendRecord::CommandOutcome::NotSent;
-            step->ended = QDateTime::currentDateTime();
-        }
-        host.delivered(index, sent);
-        if (!host.portOpen()) {
-            // The server settings upload stops on its own when the port goes.
-            result.outcome = Outcome::PortClosed;
-            break;
-        }
-        // Sent only when its bytes were written: a write that failed stops
-        // the send rather than go on as if it had gone.
-        if (!sent) {
-            result.outcome = Outcome::NotWritten;
-            break;
-        }
-        ++result.sent;
-        if (last)
-            break;
-        host.pause(pauseMs);
-        if (host.stopRequested()) {
-            result.outcome = Outcome::Stopped;
-            break;
-        }
-        if (!host.portOpen()) {
-            result.outcome = Outcome::PortClosed;
-            break;
-        }
-    }
-    return result;
+    return values_.build(*items_.at(index).command, {optionCode, clock_()});
 }
 
 QString ProfileSend::message(const Result& result)

@@ -14,29 +14,12 @@
 
 namespace panelmodel {
 
-class CommandDelivery;
 struct InputCommand;
 
-// Where a profile's send runs: the console's progress window and its Stop,
-// or zarno-cli's terminal and signals.
-class ProfileSendHost {
-public:
-    virtual ~ProfileSendHost() = default;
-    virtual bool portOpen() = 0;
-    // Item `item` goes now, command `number` of `total`; `pauseAfter` follows it (0: the last).
-    virtual void announce(int item, int number, int total, int pauseAfter) = 0;
-    // Whether the operator asked to stop (the host takes pending input first).
-    virtual bool stopRequested() = 0;
-    virtual void pause(int milliseconds) = 0;
-    // Item `item` was handed over (`sent`: it went).
-    virtual void delivered(int /*item*/, bool /*sent*/) {}
-};
-
-// A profile's send, for the window's "Invia profilo..." and for zarno-cli:
-// planned once from the station's values (each command built once for the
-// list, its refusal kept), then the chosen commands sent in order, each
-// built again at the moment it goes (the clock reads that moment, and the
-// option code the one the command before left).
+// A profile's send as the panel model plans it, for the window's "Invia
+// profilo..." and for zarno-cli: planned once from the station's values
+// (each command built once for the list, its refusal kept); the send
+// (send::ProfileRun) builds each chosen one again at the moment it goes.
 class ProfileSend {
 public:
     struct Options {
@@ -93,14 +76,9 @@ public:
     // Why a send to a profile that names no station is not recorded.
     static QString unnamedStation();
 
-    // Sends the chosen items in order through `delivery`, paced. With a
-    // `record` (as planned() made it), each command's times and outcome are
-    // written into it as it goes: sent only when its bytes were written. Nothing is
-    // sent when nothing is chosen, when none of the chosen commands carries
-    // a value (only the clock), when the port is closed or when any chosen
-    // command is refused.
-    Result run(const QList<int>& chosen, ProfileSendHost& host, CommandDelivery& delivery, int pauseMs,
-               SendRecord* record = nullptr);
+    // Item `index` built now, with `optionCode` (the one the command
+    // before left): the clock reads this moment.
+    BuiltCommand build(int index, const std::string& optionCode);
 
     // The clock the clock setting reads (tests set one).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }

@@ -18,10 +18,11 @@ declare -A allowed=(
     [pinstore]="core stationbook pinstore"
     [sms]="core stationbook pinstore sms"
     [panelmodel]="commands core serial sessionlog profile stationbook panelmodel"
+    [send]="commands core serial sessionlog profile stationbook panelmodel send"
     [widgets]="core widgets"
-    [dialogs]="commands core serial devices sessionlog profile stationbook panelmodel widgets dialogs"
+    [dialogs]="commands core serial devices sessionlog profile stationbook panelmodel send widgets dialogs"
     [smsdialogs]="core stationbook pinstore sms widgets smsdialogs"
-    [cli]="commands core serial devices sessionlog profile stationbook panelmodel cli"
+    [cli]="commands core serial devices sessionlog profile stationbook panelmodel send cli"
     [tools]="tools"
 )
 

@@ -8,7 +8,6 @@
 #include "app/panels/PanelContext.h"
 #include "app/panels/SdCardPanel.h"
 #include "app/panels/ServerPanel.h"
-#include "app/panels/ServerSettingsUpload.h"
 #include "app/panels/ServicePanel.h"
 #include "app/panels/SettingsPanel.h"
 #include "app/panels/UserListPanel.h"
@@ -376,8 +375,7 @@ const std::vector<PanelClass> kPanelClasses{
 
 class PanelTableTest : public PanelsFixture {
 protected:
-    ServerSettingsUpload upload{sink, prompts, connection, &window};
-    PanelContext context{sink, optionCode, upload};
+    PanelContext context{send};
 };
 
 // The project builds RelWithDebInfo, which defines NDEBUG: no assert guards
@@ -549,12 +547,12 @@ TEST_F(PanelsTest, ClockCommandReadsTheClockWhenBuilt)
 TEST(PanelsRegistry, AsksForPanelsNotYetBuilt)
 {
     QWidget window;
-    RecordingSink sink;
     std::string optionCode;
     ScriptedPrompts prompts;
     MSComm1 comm;
     SerialConnection connection{comm, prompts};
-    Panels panels(&window, sink, optionCode, prompts, connection);
+    CommandSend send{connection, prompts, optionCode};
+    Panels panels(&window, send);
     EXPECT_EQ(window.findChild<QWidget*>("utenti"), nullptr);
     const std::vector<const CommandPanel*> all = panels.commandPanels();
     ASSERT_EQ(all.size(), 9u);

@@ -145,12 +145,12 @@ TEST(DarkDesktopTest, FormColoursStayReadable)
     QApplication::setPalette(dark);
 
     QWidget window;
-    RecordingSink sink;
     std::string optionCode;
     ScriptedPrompts prompts;
     MSComm1 comm;
     SerialConnection connection(comm, prompts);
-    Panels panels(&window, sink, optionCode, prompts, connection);
+    CommandSend send(connection, prompts, optionCode);
+    Panels panels(&window, send);
     panels.panel(QStringLiteral("impostazioni"));
     panels.panel(QStringLiteral("setting"));
     const auto colour = [&](const char* name, QPalette::ColorRole role) {

@@ -193,9 +193,11 @@ TEST_F(SendTest, ARefusalSendsNothingAndShowsTheBuildersText)
     EXPECT_EQ(result.sent, 0);
     EXPECT_EQ(pty.readFor(300), QByteArray());
     EXPECT_TRUE(sink.sent.empty());
-    ASSERT_EQ(sink.refusals.size(), 1u);
-    EXPECT_NE(sink.refusals.front().find("Orario inizio: inserire un numero intero da 0 a 207."), std::string::npos)
-        << sink.refusals.front();
+    // One warning box: the end message, holding the builder's text.
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes.first().kind, QStringLiteral("warning"));
+    EXPECT_TRUE(prompts.boxes.first().text.contains(QStringLiteral("Orario inizio: inserire un numero intero da 0 a 207.")))
+        << prompts.boxes.first().text.toStdString();
     EXPECT_TRUE(prompts.pauses.isEmpty());
     EXPECT_EQ(sink.sms, "Testo per SMS");
 }

@@ -14,7 +14,7 @@
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
 #include "app/Console.h"
-#include "app/panels/ConnectionSink.h"
+#include "send/CommandSend.h"
 #include "app/frmTerminal.h"
 #include "serial/MSComm1.h"
 #include "widgets/ResponsePane.h"
@@ -198,13 +198,12 @@ TEST_F(WindowTest, RepliesAppearInThePaneByItsRules)
 
 TEST_F(WindowTest, CommandsWriteOnlyWhileOpenAndAlwaysShowTheSmsText)
 {
-    console->sink().SendToController("P###Q9");
-    console->sink().ShowSmsText("C##Q9");
+    EXPECT_FALSE(console->send().deliver(commands::Outcome{commands::Command{"P###Q9", "C##Q9"}}));
     EXPECT_EQ(text10(*window)->text(), QStringLiteral("C##Q9"));
     EXPECT_TRUE(pty.readFor(100).isEmpty());
 
     open();
-    console->sink().SendToController(std::string("PU\x09\x0d" "1", 5));
+    EXPECT_TRUE(console->send().deliver(commands::Outcome{commands::Command{std::string("PU\x09\x0d" "1", 5), "C"}}));
     EXPECT_EQ(pty.read(5), QByteArray("PU\x09\x0d" "1", 5));
 }
 

@@ -37,7 +37,7 @@ protected:
         options.withClock = false;
         StationSender sender(load.values, options);
         SendRecord record = sender.planned(QStringLiteral("Colle"), QString());
-        const StationSender::Result result = sender.send(cliComm, cliConnection, nullptr, {}, record);
+        const StationSender::Result result = sender.send(cliConnection, terminal, nullptr, {}, record);
         EXPECT_EQ(record.settled(), SendRecord::Outcome::Done);
         EXPECT_EQ(result.run.outcome, panelmodel::ProfileSend::Outcome::Done);
         QByteArray wire = cliPty.read(expectedBytes, 3000);

@@ -1,8 +1,7 @@
-// The model of a station's inputs and the one profile send, without a port:
-// what a profile sets is what goes, a value the controller cannot take is
-// refused naming its key, and every outcome of a send is reached.
+// The model of a station's inputs and the profile's plan, without a port:
+// what a profile sets is what goes, and a value the controller cannot take
+// is refused naming its key. (The send itself: test_send_command.)
 
-#include "panelmodel/CommandDelivery.h"
 #include "panelmodel/ProfileSend.h"
 #include "panelmodel/InputCommand.h"
 #include "panelmodel/InputSchema.h"
@@ -192,102 +191,6 @@ TEST(StationModel, OriginsAndOptionGroups)
         password = password || v.key == QLatin1String("Text3_1");
     EXPECT_FALSE(password);
 }
-
-// A delivery target that writes into a list, and a host scripted by a test.
-class ListTarget : public panelmodel::DeliveryTarget {
-public:
-    bool write(const commands::Outcome& outcome) override
-    {
-        const auto* command = std::get_if<commands::Command>(&outcome);
-        if (command)
-            written.push_back(command->text);
-        return command != nullptr;
-    }
-    bool upload(const commands::ServerSettings&) override
-    {
-        written.push_back("<upload>");
-        return true;
-    }
-    std::vector<std::string> written;
-};
-
-class ScriptedHost : public panelmodel::ProfileSendHost {
-public:
-    bool portOpen() override { return open; }
-    void announce(int, int number, int, int) override { announced = number; }
-    bool stopRequested() override { return stopAfter > 0 && announced >= stopAfter; }
-    void pause(int milliseconds) override { paused += milliseconds; }
-    void delivered(int, bool) override
-    {
-        if (closeAfter > 0 && ++deliveries >= closeAfter)
-            open = false;
-    }
-    bool open = true;
-    int stopAfter = 0;
-    int closeAfter = 0;
-    int announced = 0;
-    int deliveries = 0;
-    int paused = 0;
-};
-
-struct RunCase {
-    const char* name;
-    QList<StationProfile::Value> values;
-    bool withClock;
-    std::function<void(ScriptedHost&)> script;
-    bool badValue;
-    Outcome outcome;
-    int sent;
-    std::vector<std::string> written;
-};
-
-class SendRun : public ::testing::TestWithParam<RunCase> {};
-
-TEST_P(SendRun, EndsAsTheHostAndTheValuesSay)
-{
-    const RunCase& c = GetParam();
-    StationInputs values;
-    values.apply(c.values);
-    if (c.badValue)
-        values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("99"), Origin::Operator);
-    ProfileSend::Options options;
-    options.withClock = c.withClock;
-    ProfileSend send(values, options);
-    send.setClock([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 30, 5)); });
-    ScriptedHost host;
-    if (c.script)
-        c.script(host);
-    ListTarget target;
-    std::string optionCode;
-    panelmodel::CommandDelivery delivery(target, optionCode);
-    const ProfileSend::Result result = send.run(send.given(), host, delivery, 200);
-    EXPECT_EQ(result.outcome, c.outcome) << ProfileSend::message(result).toStdString();
-    EXPECT_EQ(result.sent, c.sent);
-    EXPECT_EQ(target.written, c.written);
-    EXPECT_FALSE(ProfileSend::message(result).isEmpty());
-    if (c.outcome == Outcome::Refused) {
-        EXPECT_TRUE(ProfileSend::message(result).contains(QStringLiteral("orario_0")));
-    }
-}
-
-const QList<StationProfile::Value> kTwo = {{"impostazioni", "Text9", "456"}, {"allarmi", "soglia1", "5 m/s"},
-                                           {"allarmi", "soglia2", "8 m/s"}};
-
-const RunCase kRunCases[] = {
-    {"Done", kTwo, false, {}, false, Outcome::Done, 2, {"PIN456", "P##586"}},
-    {"DoneWithTheClock", kTwo, true, {}, false, Outcome::Done, 3, {"PO0930141226", "PIN456", "P##586"}},
-    {"NothingChosen", {}, false, {}, false, Outcome::NothingChosen, 0, {}},
-    {"OnlyTheClock", {}, true, {}, false, Outcome::NothingSet, 0, {}},
-    {"PortClosedBefore", kTwo, false, [](ScriptedHost& h) { h.open = false; }, false, Outcome::PortClosedBefore, 0,
-     {}},
-    {"Refused", kTwo, false, {}, true, Outcome::Refused, 0, {}},
-    {"Stopped", kTwo, false, [](ScriptedHost& h) { h.stopAfter = 2; }, false, Outcome::Stopped, 1, {"PIN456"}},
-    {"PortClosed", kTwo, false, [](ScriptedHost& h) { h.closeAfter = 1; }, false, Outcome::PortClosed, 0,
-     {"PIN456"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, SendRun, ::testing::ValuesIn(kRunCases),
-                         [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
 

@@ -1,12 +1,10 @@
 #include "app/panels/PanelContext.h"
 
-#include "app/panels/ServerSettingsUpload.h"
-#include "commands/CommandSink.h"
+#include "send/CommandSend.h"
 
-PanelContext::PanelContext(commands::CommandSink& sink, std::string& optionCode, ServerSettingsUpload& upload)
-    : target_(sink, upload), delivery_(target_, optionCode)
+PanelContext::PanelContext(CommandSend& send) : send_(send)
 {
-    delivery_.setSecrets([this] { return model_ ? model_->takeSecrets() : QStringList(); });
+    send_.setSecrets([this] { return model_ ? model_->takeSecrets() : QStringList(); });
 }
 
 panelmodel::StationInputs& PanelContext::model()
@@ -21,30 +19,27 @@ panelmodel::StationInputs& PanelContext::model()
     return *model_;
 }
 
+const std::string& PanelContext::optionCode() const
+{
+    return send_.optionCode();
+}
+
+bool PanelContext::mayPress() const
+{
+    return !send_.busy();
+}
+
+void PanelContext::deliver(const BuiltCommand& built)
+{
+    send_.deliver(built);
+}
+
 void PanelContext::send(const PanelCommand& command)
 {
-    delivery_.press({command.panel, command.objectName, command.caption}, command.build);
+    send_.press({command.panel, command.objectName, command.caption}, command.build);
 }
 
 void PanelContext::watch(const QString& panel, std::function<void(const QString&, const QString&)> view)
 {
     views_.insert(panel, std::move(view));
-}
-
-bool PanelContext::WindowTarget::mayPress()
-{
-    return !upload_.running();
-}
-
-bool PanelContext::WindowTarget::write(const commands::Outcome& outcome)
-{
-    commands::deliver(sink_, outcome);
-    return std::holds_alternative<commands::Command>(outcome);
-}
-
-bool PanelContext::WindowTarget::upload(const commands::ServerSettings& settings)
-{
-    // The upload decides itself whether it may start, and tells how it went.
-    upload_.run(settings);
-    return true;
 }

@@ -9,7 +9,7 @@
 #include "app/panels/Pictures.h"
 #include "app/panels/SdCardPanel.h"
 #include "app/panels/ServerPanel.h"
-#include "app/panels/ServerSettingsUpload.h"
+#include "app/panels/ServerUploadProgress.h"
 #include "app/panels/ServicePanel.h"
 #include "app/panels/SettingsPanel.h"
 #include "app/panels/UserListPanel.h"
@@ -75,12 +75,11 @@ constexpr PanelEntry kPanels[] = {
 
 } // namespace
 
-Panels::Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode, Prompts& prompts,
-               SerialConnection& connection, QObject* parent)
+Panels::Panels(QWidget* window, CommandSend& send, QObject* parent)
     : QObject(parent),
       window_(window),
-      upload_(std::make_unique<ServerSettingsUpload>(sink, prompts, connection, window)),
-      context_(std::make_unique<PanelContext>(sink, optionCode, *upload_))
+      upload_(std::make_unique<ServerUploadProgress>(send, window)),
+      context_(std::make_unique<PanelContext>(send))
 {
     for (const PanelEntry& entry : kPanels)
         panels_.append(entry.factory ? nullptr : makeStartPicture(window));
@@ -134,9 +133,9 @@ panelmodel::StationInputs& Panels::model()
     return context_->model();
 }
 
-panelmodel::CommandDelivery& Panels::delivery()
+CommandSend& Panels::send()
 {
-    return context_->delivery();
+    return context_->send();
 }
 
 QWidget* Panels::panel(const QString& name)
@@ -171,12 +170,6 @@ const PanelCommand* Panels::command(const QString& panelName, const QString& obj
 {
     const CommandPanel* owner = commandPanel(panelName);
     return owner ? owner->command(objectName) : nullptr;
-}
-
-void Panels::setSessionLog(SessionLog* log)
-{
-    context_->setSessionLog(log);
-    upload_->setSessionLog(log);
 }
 
 QWidget* Panels::makeStartPicture(QWidget* window)

@@ -17,9 +17,9 @@ class SessionLog;
 class CommandPanel;
 class PanelContext;
 struct PanelCommand;
-class ServerSettingsUpload;
-namespace commands { class CommandSink; }
-namespace panelmodel { class CommandDelivery; class StationInputs; }
+class ServerUploadProgress;
+namespace panelmodel { class StationInputs; }
+class CommandSend;
 
 // The ten stacked panels of the panel area, the eight selector buttons and
 // every command button's handler.
@@ -28,17 +28,14 @@ class Panels : public QObject {
 public:
     // `window` is the main window's client area, below the menu bar: the
     // panels and selector buttons are created as its children.
-    // `optionCode` is the window's OptionCode.
-    Panels(QWidget* window, commands::CommandSink& sink, std::string& optionCode,
-           Prompts& prompts, SerialConnection& connection, QObject* parent = nullptr);
+    // Every press goes through `send` (with the window's OptionCode).
+    Panels(QWidget* window, CommandSend& send, QObject* parent = nullptr);
     ~Panels() override;
 
     // Shows one panel (by objectName, e.g. "impostazioni") and hides the others.
     void ShowPanel(const QString& name);
     // The panel of that name, built on first use (hidden); null for no panel.
     QWidget* panel(const QString& name);
-    // The session log that records every press and upload block (none: null).
-    void setSessionLog(SessionLog* log);
 
     // The selector button that shows panel `name`; null for the service
     // panel, which has none.
@@ -53,8 +50,8 @@ public:
 
     // The model of the station's inputs that the panels show.
     panelmodel::StationInputs& model();
-    // Where every press and the profile's send deliver.
-    panelmodel::CommandDelivery& delivery();
+    // Where every press and the profile's send go.
+    CommandSend& send();
 
     // Every command panel in layout order, each built now if not yet built
     // (hidden): their command() registries list every command button.
@@ -72,7 +69,7 @@ private:
     QWidget* window_;
     QList<QPointer<QWidget>> selectors_;
 
-    std::unique_ptr<ServerSettingsUpload> upload_;
+    std::unique_ptr<ServerUploadProgress> upload_;
     std::unique_ptr<PanelContext> context_;
     // The ten panels in layout order (null until first used), and the
     // objects holding their handlers.

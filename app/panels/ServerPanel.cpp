@@ -1,7 +1,6 @@
 #include "app/panels/ServerPanel.h"
 
 #include "app/panels/PanelContext.h"
-#include "app/panels/ServerSettingsUpload.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -100,7 +100,7 @@ void setMark(QWidget* owner, bool on)
 
 } // namespace
 
-ProfileActions::ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink,
+ProfileActions::ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts,
                                QWidget* window, ProfileAsker* asker, QObject* parent)
     : QObject(parent),
       panels_(panels),
@@ -108,7 +108,7 @@ ProfileActions::ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts, 
       prompts_(prompts),
       window_(window),
       inputs_(panels),
-      sender_(panels, comm, prompts, sink, window)
+      sender_(panels, prompts, window)
 {
     if (!asker) {
         // Real windows, real waiting: Stop ends a pause at once.

@@ -19,7 +19,6 @@ class Prompts;
 class QMenu;
 class QWidget;
 class RegisterThread;
-namespace commands { class CommandSink; }
 
 // The "&Profilo" menu: a station's settings saved to a readable file, loaded
 // back into the panels, sent to the controller and printed as a PDF summary.
@@ -27,7 +26,7 @@ class ProfileActions : public QObject {
     Q_OBJECT
 public:
     // `asker` answers the file names and windows; null uses real windows.
-    ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink,
+    ProfileActions(Panels& panels, MSComm1& comm, Prompts& prompts,
                    QWidget* window, ProfileAsker* asker = nullptr, QObject* parent = nullptr);
     ~ProfileActions() override;
 

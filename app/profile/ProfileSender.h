@@ -1,35 +1,31 @@
 #pragma once
 
-#include <functional>
-
 #include "panelmodel/ProfileSend.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 
-class MSComm1;
+#include <functional>
+
 class Panels;
 class Prompts;
-class ProfileSendProgress;
 class QWidget;
-namespace commands { class CommandSink; }
 
 // The window's side of a profile's send: the progress window with its Stop,
-// the pauses, and the end told in a message box. What is sent and in what
-// order is the shared profile send's, delivered as the buttons' own presses.
+// and the end told in a message box. What is sent, in what order and with
+// what pauses is the send's (ProfileRun), as the buttons' own presses.
 class ProfileSender {
 public:
     using Outcome = panelmodel::ProfileSend::Outcome;
     using Result = panelmodel::ProfileSend::Result;
 
-    ProfileSender(Panels& panels, MSComm1& comm, Prompts& prompts, commands::CommandSink& sink, QWidget* window);
+    ProfileSender(Panels& panels, Prompts& prompts, QWidget* window);
 
     // Sends the ticked items of `send` in order and tells the operator how
-    // it ended.
-    // With a `record`, each command's outcome and times are written into
-    // it; `ended` runs once the send has ended, before the end message, and
-    // what it returns (the register's word) closes that message.
+    // it ended. With a `record`, each command's outcome and times are
+    // written into it; `ended` runs once the send has ended, before the end
+    // message, and what it returns (the register's word) closes that message.
     Result send(panelmodel::ProfileSend& send, const QList<int>& ticked, int pauseMs, SendRecord* record = nullptr,
                 const std::function<QString(const Result&)>& ended = {});
 
@@ -42,12 +38,8 @@ public:
     QWidget* progressWindow() const;
 
 private:
-    void pause(int milliseconds, ProfileSendProgress& progress);
-
     Panels& panels_;
-    MSComm1& comm_;
     Prompts& prompts_;
-    commands::CommandSink& sink_;
     QPointer<QWidget> window_;
     QPointer<QWidget> progress_;
     bool livePauses_ = false;

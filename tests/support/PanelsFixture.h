@@ -1,13 +1,14 @@
 #pragma once
 
-// A main window's client area with the panels on it, a sink that records
-// every delivery and prompts that record every box.
+// A main window's client area with the panels on it, the send every press
+// goes through, a recorder of what it delivers and prompts that record every
+// box.
 
 #include "support/ScriptedPrompts.h"
 
 #include "app/panels/Panels.h"
 #include "widgets/Twips.h"
-#include "commands/CommandSink.h"
+#include "send/CommandSend.h"
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
 #include "core/Windows1252.h"
@@ -25,11 +26,19 @@
 #include <string>
 #include <vector>
 
-class RecordingSink : public commands::CommandSink {
+// What the send delivers: each command's bytes (written or not: the port
+// may be closed), each SMS text shown, each refusal.
+class RecordingSink {
 public:
-    void SendToController(const std::string& text) override { sent.push_back(text); }
-    void ShowSmsText(const std::string& sms) override { shown.push_back(sms); }
-    void ShowRefusal(const std::string& message) override { refusals.push_back(message); }
+    explicit RecordingSink(CommandSend& send)
+    {
+        QObject::connect(&send, &CommandSend::delivered,
+                         [this](const QByteArray& text, const QByteArray&) { sent.push_back(text.toStdString()); });
+        QObject::connect(&send, &CommandSend::smsText,
+                         [this](const QString& sms) { shown.push_back(Windows1252::encode(sms).toStdString()); });
+        QObject::connect(&send, &CommandSend::refused,
+                         [this](const QString& why) { refusals.push_back(why.toStdString()); });
+    }
 
     std::vector<std::string> sent;
     std::vector<std::string> shown;
@@ -41,7 +50,7 @@ protected:
     void SetUp() override
     {
         window.resize(643, 394); // 9645 x 5910 twips
-        panels = std::make_unique<Panels>(&window, sink, optionCode, prompts, connection);
+        panels = std::make_unique<Panels>(&window, send);
         // Panels are built on first use; build them all, as the operator
         // would by visiting each one.
         for (const char* name : {"setting", "sdcard", "messag", "webcam", "main", "pagina_web",
@@ -100,10 +109,11 @@ protected:
     }
 
     QWidget window;
-    RecordingSink sink;
     std::string optionCode;
     ScriptedPrompts prompts;
     MSComm1 comm;
     SerialConnection connection{comm, prompts};
+    CommandSend send{connection, prompts, optionCode};
+    RecordingSink sink{send};
     std::unique_ptr<Panels> panels;
 };

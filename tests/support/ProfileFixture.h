@@ -7,7 +7,8 @@
 
 #include "app/panels/Panels.h"
 #include "app/profile/ProfileActions.h"
-#include "commands/CommandSink.h"
+#include "core/Windows1252.h"
+#include "send/CommandSend.h"
 #include "dialogs/ProfileAsker.h"
 #include "serial/MSComm1.h"
 #include "serial/SerialConnection.h"
@@ -27,23 +28,23 @@
 #include <string>
 #include <vector>
 
-class WireSink : public commands::CommandSink {
+// What the send delivers (its bytes go to the line through the connection):
+// each command's bytes, the last SMS text shown, each refusal.
+class WireSink {
 public:
-    explicit WireSink(SerialConnection& connection) : connection_(connection) {}
-    void SendToController(const std::string& text) override
+    explicit WireSink(CommandSend& send)
     {
-        sent.push_back(text);
-        connection_.SendToController(QByteArray::fromStdString(text));
+        QObject::connect(&send, &CommandSend::delivered,
+                         [this](const QByteArray& text, const QByteArray&) { sent.push_back(text.toStdString()); });
+        QObject::connect(&send, &CommandSend::smsText,
+                         [this](const QString& text) { sms = Windows1252::encode(text).toStdString(); });
+        QObject::connect(&send, &CommandSend::refused,
+                         [this](const QString& why) { refusals.push_back(why.toStdString()); });
     }
-    void ShowSmsText(const std::string& text) override { sms = text; }
-    void ShowRefusal(const std::string& message) override { refusals.push_back(message); }
 
     std::vector<std::string> sent;
     std::string sms = "Testo per SMS";
     std::vector<std::string> refusals;
-
-private:
-    SerialConnection& connection_;
 };
 
 class ScriptedAsker : public ProfileAsker {
@@ -129,8 +130,8 @@ protected:
             if (child->isWidgetType())
                 delete child;
         optionCode.clear();
-        panels = std::make_unique<Panels>(&window, sink, optionCode, prompts, connection);
-        actions = std::make_unique<ProfileActions>(*panels, comm, prompts, sink, &window, &asker);
+        panels = std::make_unique<Panels>(&window, send);
+        actions = std::make_unique<ProfileActions>(*panels, comm, prompts, &window, &asker);
     }
 
     QWidget* input(const QString& panel, const QString& key) { return actions->inputs().input(panel, key); }
@@ -151,8 +152,9 @@ protected:
     ScriptedPrompts prompts;
     MSComm1 comm;
     SerialConnection connection{comm, prompts};
-    WireSink sink{connection};
     std::string optionCode;
+    CommandSend send{connection, prompts, optionCode};
+    WireSink sink{send};
     ScriptedAsker asker;
     std::unique_ptr<Panels> panels;
     std::unique_ptr<ProfileActions> actions;
