@@ -21,13 +21,9 @@ RegisterThread::RegisterThread(const QString& location, const QString& local, QO
 RegisterThread::~RegisterThread()
 {
     if (thread_) {
-        // The thread's parts go on the thread; what waits stays marked in
-        // the laptop's file for the next session.
-        QMetaObject::invokeMethod(worker_, [this] {
-            delete retry_;
-            retry_ = nullptr;
-            there_.reset();
-        }, Qt::QueuedConnection);
+        // What waits stays marked in the laptop's file for the next session;
+        // the thread's parts go on the thread itself, as it ends.
+        stopping_ = true;
         thread_->quit();
         thread_->wait();
         delete worker_;
@@ -108,6 +104,13 @@ void RegisterThread::onThread(std::function<void(StationRegister&)> step)
         thread_->setObjectName(QStringLiteral("registro"));
         worker_ = new QObject;
         worker_->moveToThread(thread_);
+        // Run on the thread as it ends, whatever steps were still queued:
+        // its connections are closed where they were made.
+        connect(thread_, &QThread::finished, worker_, [this] {
+            delete retry_;
+            retry_ = nullptr;
+            there_.reset();
+        }, Qt::DirectConnection);
         thread_->start();
     }
     QMetaObject::invokeMethod(worker_, [this, step] { step(threadRegister()); }, Qt::QueuedConnection);
@@ -124,6 +127,7 @@ StationRegister& RegisterThread::threadRegister()
     if (!there_) {
         there_ = std::make_unique<StationRegister>(location_, local_);
         there_->setWaitMs(kThreadWaitMs);
+        there_->setStop(&stopping_);
         lastTry_ = QDateTime::currentMSecsSinceEpoch();
         if (!there_->open())
             openError_ = there_->error();

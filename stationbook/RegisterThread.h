@@ -29,8 +29,10 @@ public:
     // console's settings name. `local`: the laptop's file; empty, the
     // station book's (both read at first use).
     RegisterThread(const QString& location, const QString& local, QObject* parent = nullptr);
-    // Waits for the thread's current step (at most a server's connect
-    // timeout); what was not yet copied stays marked in the laptop's file.
+    // Ends the thread at once (a server being reached is given up; a
+    // statement under way on a live server ends first); the thread's
+    // connections close on it. What was not yet copied stays marked in the
+    // laptop's file.
     ~RegisterThread() override;
 
     QString location();
@@ -85,4 +87,5 @@ private:
     int retryMs_ = 15000;
     std::atomic<bool> noticeGiven_ = false;
     std::atomic<bool> serverAway_ = false;
+    std::atomic<bool> stopping_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/PortSettingsStore.h"
 #include "stationbook/BookSchema.h"
+#include "stationbook/ServerProbe.h"
 #include "stationbook/StationBook.h"
 
 #include <QAtomicInteger>
@@ -33,6 +34,9 @@ QString registerReason(const QSqlError& error)
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     return text.trimmed().isEmpty() ? QStringLiteral("errore sconosciuto") : text.trimmed();
 }
+
+// How long a team's server is given to answer a connection.
+constexpr int kConnectMs = 3000;
 
 bool busyFile(const QSqlError& error)
 {
@@ -141,6 +145,22 @@ bool StationRegister::openServer()
     db.setConnectOptions(QStringLiteral("connect_timeout=3;keepalives_idle=5;keepalives_interval=2;"
                                         "keepalives_count=3;tcp_user_timeout=10000"));
     const QString where = url.adjusted(QUrl::RemovePassword).toString();
+    // Asked first whether it answers at all: libpq would wait its whole
+    // connect timeout on a host that never speaks, and could not be stopped.
+    switch (ServerProbe::ask(url.host(), url.port(5432), kConnectMs, stop_)) {
+    case ServerProbe::Result::Answers:
+        break;
+    case ServerProbe::Result::Silent:
+        error_ = QStringLiteral("Registro condiviso %1: non risponde entro %2 secondi").arg(where).arg(kConnectMs / 1000);
+        return false;
+    case ServerProbe::Result::Refused:
+        error_ = QStringLiteral("Registro condiviso %1: non raggiungibile (indirizzo sconosciuto, o nessun server in "
+                                "ascolto su quella porta)").arg(where);
+        return false;
+    case ServerProbe::Result::Stopped:
+        error_ = QStringLiteral("Registro condiviso %1: non raggiunto, il programma si sta chiudendo").arg(where);
+        return false;
+    }
     if (!db.open()) {
         error_ = QStringLiteral("Registro condiviso %1: non risponde: %2").arg(where, registerReason(db.lastError()));
         return false;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // The register of what every station was sent: by the console's window
 // ("cavo"), by zarno-cli, or by SMS. It lives in the station book's SQLite
 // file on the laptop, or, for a team, on a PostgreSQL server
@@ -90,6 +92,8 @@ public:
 
     // How long a writer waits for another's lock on the laptop's file.
     void setWaitMs(int ms) { waitMs_ = ms; }
+    // Set when the program is ending: a server being reached is given up at once.
+    void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
 
 private:
     bool openFile(const QString& path, const QString& connection);
@@ -112,4 +116,5 @@ private:
     QString notice_;
     bool noticeGiven_ = false;
     int waitMs_ = 10000;
+    const std::atomic<bool>* stop_ = nullptr;
 };

@@ -346,6 +346,49 @@ TEST_F(ServerRegister, TheThreadSendsOnWhenTheServerIsBack)
 // thread for libpq's whole connect timeout (seconds), never the window's:
 // its event loop turns all along, the send is kept on the laptop at once,
 // and the read comes, from the laptop's file, when the server is given up.
+// Closing the console while its register's thread is reaching a silent
+// server: the thread ends at once, its connections closed where they were
+// made (Qt SQL says nothing), and the send stays marked on the laptop.
+QStringList qtWarnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        qtWarnings.append(text);
+}
+
+TEST(SilentServerRegister, EndsAtOnceAndQuietly)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        GTEST_SKIP() << "Qt's PostgreSQL driver is not installed (libqt6sql6-psql; scripts/setup.sh --test installs it)";
+    SilentServer silent;
+    ASSERT_NE(silent.port(), 0);
+    QTemporaryDir dir;
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    auto reg = std::make_unique<RegisterThread>(silent.address(), dir.filePath(QStringLiteral("stazioni.sqlite")));
+    ASSERT_TRUE(reg->record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
+        << reg->error().toStdString();
+    // The thread is now waiting for the silent server.
+    waitUntil([] { return false; }, 300);
+    QElapsedTimer ending;
+    ending.start();
+    reg.reset();
+    const qint64 tookMs = ending.elapsed();
+    qInstallMessageHandler(previous);
+    EXPECT_LT(tookMs, 1000);
+    EXPECT_TRUE(qtWarnings.isEmpty()) << qtWarnings.join(QLatin1Char('\n')).toStdString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("chiusura"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("stazioni.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT pending FROM sends")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("chiusura"));
+}
+
 TEST(SilentServerRegister, TheWindowNeverWaitsOnIt)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
