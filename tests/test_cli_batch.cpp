@@ -242,6 +242,34 @@ TEST_F(Batch, TwoRowsOnOnePortWaitForTheSwap)
     EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "inviata"}));
 }
 
+// Ctrl+C twice: the batch ends at once, and still leaves its report (the
+// stations in flight "interrotta", with the commands that went) and no lock
+// file of its ports.
+TEST_F(Batch, ASecondInterruptStillLeavesTheReportAndNoLock)
+{
+    write(QStringLiteral("s.csv"), "stazione;porta;profilo;impostazioni.Text9\nAlfa;" + portOf(0) + ";a.zarno;111\nBeta;"
+                                       + portOf(1) + ";a.zarno;222\n");
+    QProcess* running = nullptr;
+    bool interrupted = false;
+    const auto interrupt = [&] {
+        if (!interrupted && wires[0].contains("PIN111") && wires[1].contains("PIN222")) {
+            interrupted = true;
+            ::kill(pid_t(running->processId()), SIGINT);
+            ::kill(pid_t(running->processId()), SIGINT);
+        }
+    };
+    starting = [&](QProcess& process) { running = &process; };
+    EXPECT_EQ(run({"batch", "s.csv", "--no-log", "--no-clock", "--pause", "5000", "--report", "r.json"}, interrupt), 130)
+        << err.toStdString();
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"interrotta", "interrotta"}));
+    const QJsonArray stations = report(QStringLiteral("r.json"))[QStringLiteral("stazioni")].toArray();
+    for (const QJsonValue station : stations)
+        EXPECT_GE(station[QStringLiteral("comandi_inviati")].toInt(), 1);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_FALSE(QFile::exists(DeviceLock::path(ptys[i]->slavePath()))) << i;
+}
+
 // Ctrl+C in the middle of a batch: each port ends its command in flight and
 // sends nothing more; the report says which went and which did not.
 TEST_F(Batch, AnInterruptStopsEveryPortAfterItsCommandInFlight)
