@@ -83,12 +83,6 @@ void StationRun::run(SendReport::Station& station, StationSender& sender)
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);
     }
-    // Every command went, some went, or none; stopped by a signal, it was cut.
-    record.outcome = record.settled();
-    if (result.run.outcome == panelmodel::ProfileSend::Outcome::Stopped && record.outcome != SendRecord::Outcome::Done)
-        record.outcome = SendRecord::Outcome::Interrupted;
-    if (record.outcome == SendRecord::Outcome::Done && result.run.outcome != panelmodel::ProfileSend::Outcome::Done)
-        record.outcome = SendRecord::Outcome::Partial;
     station.message = panelmodel::ProfileSend::message(result.run);
     // The port closes (and its lock file goes) before anything is reported.
     comm.setPortOpen(false);

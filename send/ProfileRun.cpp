@@ -10,8 +10,44 @@
 
 using Outcome = panelmodel::ProfileSend::Outcome;
 
+namespace {
+
+// How a send ended, as its record says it: every chosen command went, some,
+// none; cut by a stop ("interrotta"); or nothing went because it was refused
+// before the first byte.
+SendRecord::Outcome outcomeOf(const panelmodel::ProfileSend::Result& result, const SendRecord& record)
+{
+    switch (result.outcome) {
+    case Outcome::NothingChosen:
+    case Outcome::NothingSet:
+    case Outcome::Refused:
+        return SendRecord::Outcome::NotSent;
+    case Outcome::PortClosedBefore:
+        return SendRecord::Outcome::Failed;
+    default:
+        break;
+    }
+    const SendRecord::Outcome settled = record.settled();
+    if (result.outcome == Outcome::Stopped && settled != SendRecord::Outcome::Done)
+        return SendRecord::Outcome::Interrupted;
+    if (settled == SendRecord::Outcome::Done && result.outcome != Outcome::Done)
+        return SendRecord::Outcome::Partial;
+    return settled;
+}
+
+} // namespace
+
 panelmodel::ProfileSend::Result ProfileRun::run(CommandSend& send, panelmodel::ProfileSend& plan,
                                                 const QList<int>& chosen, int pauseMs, SendRecord* record)
+{
+    const panelmodel::ProfileSend::Result result = paced(send, plan, chosen, pauseMs, record);
+    if (record)
+        record->outcome = outcomeOf(result, *record);
+    return result;
+}
+
+panelmodel::ProfileSend::Result ProfileRun::paced(CommandSend& send, panelmodel::ProfileSend& plan,
+                                                  const QList<int>& chosen, int pauseMs, SendRecord* record)
 {
     panelmodel::ProfileSend::Result result;
     const QList<panelmodel::ProfileSend::Item>& items = plan.items();

@@ -17,9 +17,14 @@ class CommandSend;
 // closed or when any chosen command is refused. It stops before the next
 // command at a stop or when the port closes, and at a command whose bytes
 // were not written. With a `record` (as the plan's planned() made it), each
-// command's times and outcome are written into it as it goes.
+// command's times and outcome are written into it as it goes, and the
+// send's outcome at its end.
 struct ProfileRun {
     static panelmodel::ProfileSend::Result run(CommandSend& send, panelmodel::ProfileSend& plan,
                                                const QList<int>& chosen, int pauseMs, SendRecord* record = nullptr);
+
+private:
+    static panelmodel::ProfileSend::Result paced(CommandSend& send, panelmodel::ProfileSend& plan,
+                                                 const QList<int>& chosen, int pauseMs, SendRecord* record);
 };
 

@@ -247,27 +247,34 @@ TEST_F(Batch, TwoRowsOnOnePortWaitForTheSwap)
 // file of its ports.
 TEST_F(Batch, ASecondInterruptStillLeavesTheReportAndNoLock)
 {
-    write(QStringLiteral("s.csv"), "stazione;porta;profilo;impostazioni.Text9\nAlfa;" + portOf(0) + ";a.zarno;111\nBeta;"
-                                       + portOf(1) + ";a.zarno;222\n");
+    // The server settings upload: its blocks belong together, so a first
+    // Ctrl+C waits for its end (six seconds); the second one does not.
+    write(QStringLiteral("u.zarno"), "[profilo]\nformato = 1.0\n[internet]\nText1_4 = \"192\"\nText1_1 = \"168\"\n"
+                                     "Text1_2 = \"1\"\nText1_3 = \"10\"\nText4_1 = \"meteo.example.it\"\n"
+                                     "Text2_1 = \"utente\"\nText5_1 = \"b\"\nText7_1 = \"meteo.example.it\"\n"
+                                     "Option1 = 0\nOption2 = 1\nOption3 = 0\nOption7 = 0\n");
+    write(QStringLiteral("s.csv"), "stazione;porta;profilo;internet.Text3_1\nAlfa;" + portOf(0) + ";u.zarno;segreta1\nBeta;"
+                                       + portOf(1) + ";u.zarno;segreta2\n");
     QProcess* running = nullptr;
     bool interrupted = false;
     const auto interrupt = [&] {
-        if (!interrupted && wires[0].contains("PIN111") && wires[1].contains("PIN222")) {
+        if (!interrupted && wires[0].contains("G1") && wires[1].contains("G1")) {
             interrupted = true;
             ::kill(pid_t(running->processId()), SIGINT);
+            QThread::msleep(100);
             ::kill(pid_t(running->processId()), SIGINT);
         }
     };
     starting = [&](QProcess& process) { running = &process; };
-    EXPECT_EQ(run({"batch", "s.csv", "--no-log", "--no-clock", "--pause", "5000", "--report", "r.json"}, interrupt), 130)
+    EXPECT_EQ(run({"batch", "s.csv", "--no-log", "--no-clock", "--only", "internet", "--report", "r.json"}, interrupt),
+              130)
         << err.toStdString();
     EXPECT_TRUE(interrupted);
-    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"interrotta", "interrotta"}));
-    const QJsonArray stations = report(QStringLiteral("r.json"))[QStringLiteral("stazioni")].toArray();
-    for (const QJsonValue station : stations)
-        EXPECT_GE(station[QStringLiteral("comandi_inviati")].toInt(), 1);
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_FALSE(wires[i].contains("G6")) << wires[i].toStdString();
         EXPECT_FALSE(QFile::exists(DeviceLock::path(ptys[i]->slavePath()))) << i;
+    }
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"interrotta", "interrotta"}));
 }
 
 // Ctrl+C in the middle of a batch: each port ends its command in flight and

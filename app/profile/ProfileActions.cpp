@@ -10,9 +10,9 @@
 #include "profile/ProfileFile.h"
 #include "stationbook/RegisterThread.h"
 #include "panelmodel/ProfileSend.h"
+#include "send/CommandSend.h"
 
 #include <QAction>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -310,9 +310,24 @@ ProfileSender::Result ProfileActions::send(const QSet<QString>& keys)
     if (!choice)
         return {ProfileSender::Outcome::NothingChosen, 0, 0, {}};
     SendRecord record = plan.planned(choice->ticked, station_.trimmed(), lastFile_, QStringLiteral("cavo"));
-    return sender_.send(plan, choice->ticked, choice->pauseMs, &record, [this, &record](const ProfileSender::Result& result) {
-        return result.sent > 0 ? recordSend(record) : QString();
-    });
+    // In the register from its first command ("interrotta" until it ends)
+    // and again after each one: a console that dies mid-send leaves what went.
+    bool attempted = false;
+    QObject steps;
+    if (!record.station.isEmpty()) {
+        connect(&panels_.send(), &CommandSend::commandStarts, &steps, [&](int, int number, int, int) {
+            if (number != 1)
+                return;
+            attempted = true;
+            record.outcome = SendRecord::Outcome::Interrupted;
+            stationRegister().record(record);
+        });
+        connect(&panels_.send(), &CommandSend::commandEnded, &steps, [&] { stationRegister().record(record); });
+    }
+    return sender_.send(plan, choice->ticked, choice->pauseMs, &record,
+                        [this, &record, &attempted](const ProfileSender::Result& result) {
+                            return result.sent > 0 || attempted ? recordSend(record) : QString();
+                        });
 }
 
 RegisterThread& ProfileActions::stationRegister()
@@ -331,7 +346,6 @@ QString ProfileActions::recordSend(SendRecord& record)
     // the send is not recorded, and the end message says so.
     if (record.station.isEmpty())
         return panelmodel::ProfileSend::unnamedStation();
-    record.outcome = record.settled();
     if (!stationRegister().record(record))
         return stationRegister().error();
     return {};
