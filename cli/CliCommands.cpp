@@ -478,7 +478,7 @@ int send(const QStringList& arguments)
         if (const QString why = SendReport::checkWritable(reportFile); !why.isEmpty())
             refusals.append(QStringLiteral("--report \"%1\": %2.").arg(reportFile, why));
     if (!parser.isSet(kDryRunOption) && !parser.isSet(kPortOption))
-        refusals.append(QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn)."));
+        refusals.append(PortOpening::missingPort(false));
     QString message;
     bool portUnavailable = false;
     if (parser.isSet(kPortOption) || parser.isSet(kSettingsOption)) {
@@ -690,7 +690,7 @@ int batch(const QStringList& arguments)
                 refusals.append(where + QStringLiteral(": ") + error);
         }
         if (station.port.isEmpty())
-            refusals.append(where + QStringLiteral(", colonna \"porta\": manca la porta (la colonna o --port)."));
+            refusals.append(where + QStringLiteral(", colonna \"porta\": ") + PortOpening::missingPort(true));
         if (refusals.size() > before) {
             report.stations.append(station);
             continue;

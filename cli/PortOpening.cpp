@@ -34,7 +34,7 @@ PortOpening::Result PortOpening::open(MSComm1& comm, const QString& port, const 
         return Result::BadInput;
     }
     if (port.isEmpty()) {
-        *message = QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn).");
+        *message = missingPort(false);
         return Result::BadInput;
     }
     if (const int number = portNumber(port); number > 0) {
@@ -68,8 +68,7 @@ PortOpening::Result PortOpening::check(const QString& port, const QString& setti
         return Result::BadInput;
     }
     if (port.isEmpty()) {
-        *message = QStringLiteral("Manca la porta: indicarla con --port o con la colonna \"porta\" "
-                                  "(percorso del dispositivo o COMn).");
+        *message = missingPort(true);
         return Result::BadInput;
     }
     const PortLocator& locator = DevicePortLocator::system();
@@ -114,4 +113,11 @@ void PortOpening::dropLocks(const QStringList& ports)
                 QFile::remove(lock);
         }
     }
+}
+
+QString PortOpening::missingPort(bool batch)
+{
+    return batch ? QStringLiteral("manca la porta: indicarla nella colonna \"porta\" o con --port (percorso del "
+                                  "dispositivo o COMn).")
+                 : QStringLiteral("Manca la porta: indicarla con --port (percorso del dispositivo o COMn).");
 }

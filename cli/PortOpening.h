@@ -20,6 +20,8 @@ public:
     // Removes the lock files this process holds for `ports` (as given:
     // paths or COMn), for a program that must end at once.
     static void dropLocks(const QStringList& ports);
+    // Why a send or a batch row has no port: where to give it.
+    static QString missingPort(bool batch);
     // The number of "COM3", "Com3" or "3"; 0 when `port` is no such name.
     static int portNumber(const QString& port);
 };

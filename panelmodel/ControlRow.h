@@ -46,10 +46,14 @@ struct ControlRow {
 };
 
 // A panel of the panel area and how it looks.
+// The one list of the command panels (panelTables()): name, caption, colour,
+// and what the operator reads of each in a profile.
 struct PanelLook {
     const char* name;    // objectName, e.g. "impostazioni"
     const char* caption; // nullptr: a plain frame without caption
-    Colour background;
+    Colour background;   // the panel's, and its selector button's
+    const char* title;   // for the operator (a profile's list, the send list)
+    const char* optionGroup; // what its option buttons choose; "" without one
 };
 
 // One command panel's form: its look and its control table.
@@ -62,6 +66,11 @@ struct PanelTable {
 std::span<const PanelTable> panelTables();
 // The form of panel `name` (objectName); null for none.
 const PanelTable* panelTable(std::string_view name);
+
+// Whether a row is one of the panel's inputs (a check box, an option
+// button, a combo or a text box with a name): what a profile holds and the
+// model keeps.
+bool isInput(const ControlRow& row);
 
 // objectName of a control: "Text1_4" for index 4 of Text1, "Text9" alone.
 QString controlName(const char* name, int index);

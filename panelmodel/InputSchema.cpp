@@ -13,17 +13,6 @@ namespace panelmodel {
 
 namespace {
 
-constexpr PanelText kPanels[] = {
-    {"impostazioni", "Impostazioni varie", "unità di misura"},
-    {"internet", "Server web", "gestore telefonico"},
-    {"utenti", "Utenti", "lista selezionata"},
-    {"sdcard", "SD CARD", ""},
-    {"messag", "Messaggio vocale", ""},
-    {"pagina_web", "Pagina web", ""},
-    {"allarmi", "Allarmi", ""},
-    {"webcam", "Webcam", ""},
-    {"setting", "Impostazioni di servizio", "memoria selezionata"},
-};
 
 // clang-format off
 constexpr InputText kInputs[] = {
@@ -64,19 +53,6 @@ constexpr InputText kInputs[] = {
 // QLineEdit does.
 constexpr int kLineEditMaxLength = 32767;
 
-bool isInput(const ControlRow& row)
-{
-    switch (row.kind) {
-    case ControlKind::Check:
-    case ControlKind::Option:
-    case ControlKind::Combo:
-    case ControlKind::Text:
-        return row.name && *row.name;
-    default:
-        return false;
-    }
-}
-
 QStringList listEntries(const std::vector<std::string>& entries)
 {
     QStringList list;
@@ -88,14 +64,14 @@ QStringList listEntries(const std::vector<std::string>& entries)
 ProfileSchema makeSchema()
 {
     ProfileSchema schema;
-    for (const PanelText& text : kPanels) {
-        const PanelTable* table = panelTable(text.name);
-        if (!table)
-            continue;
+    // The panels as a profile lists them: the selector buttons' order, then
+    // the service panel.
+    for (const PanelTable& each : panelTables()) {
+        const PanelTable* table = &each;
         ProfilePanel panel;
-        panel.name = QString::fromLatin1(text.name);
-        panel.title = QString::fromUtf8(text.title);
-        panel.optionGroup = QString::fromUtf8(text.optionGroup);
+        panel.name = QString::fromLatin1(table->look.name);
+        panel.title = QString::fromUtf8(table->look.title);
+        panel.optionGroup = QString::fromUtf8(table->look.optionGroup);
         for (const ControlRow& row : table->rows) {
             if (!isInput(row))
                 continue;
@@ -136,10 +112,6 @@ ProfileSchema makeSchema()
 
 } // namespace
 
-std::span<const PanelText> panelTexts()
-{
-    return kPanels;
-}
 
 const InputText* inputText(const QString& key)
 {

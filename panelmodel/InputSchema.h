@@ -12,15 +12,6 @@
 
 namespace panelmodel {
 
-// The command panels as a profile lists them, with what the operator reads
-// of each: the selector buttons' order, then the service panel.
-struct PanelText {
-    const char* name;
-    const char* title;
-    const char* optionGroup; // what its option buttons choose
-};
-std::span<const PanelText> panelTexts();
-
 // What the operator reads for inputs whose own text does not say it: text
 // boxes and combos, and check boxes with a bare caption.
 struct InputText {

@@ -17,7 +17,8 @@ using form::kTimesNewRoman;
 constexpr Colour kActiveBorder = systemColour(10);
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelLook kLook{"impostazioni", "Impostazioni varie", rgb(255, 224, 192)};
+constexpr PanelLook kLook{"impostazioni", "Impostazioni varie", rgb(255, 224, 192),
+                          "Impostazioni varie", "unità di misura"};
 
 // clang-format off
 constexpr ControlRow kRows[] = {
@@ -59,7 +60,8 @@ using form::kTimesNewRoman;
 constexpr Colour kLightGrey = rgb(224, 224, 224);
 constexpr Colour kPink = rgb(255, 192, 192);
 
-constexpr PanelLook kLook{"internet", nullptr, rgb(192, 255, 192)};
+constexpr PanelLook kLook{"internet", nullptr, rgb(192, 255, 192),
+                          "Server web", "gestore telefonico"};
 
 // clang-format off
 constexpr ControlRow kRows[] = {
@@ -106,7 +108,8 @@ using form::kTimesNewRoman;
 constexpr Colour kScrollBar = systemColour(0);
 
 constexpr PanelLook kLook{"utenti", "Gestione accesso utenti messaggio vocale e allarmi vento",
-                          rgb(192, 255, 255)};
+                          rgb(192, 255, 255),
+                          "Utenti", "lista selezionata"};
 
 // Text12 has no font on the form: "MS Sans Serif" 12, as the other digit boxes.
 // clang-format off
@@ -145,7 +148,8 @@ namespace sdCardPanel {
 using form::kMsSansSerif;
 using form::kTimesNewRoman;
 
-constexpr PanelLook kLook{"sdcard", "Impostazione acquisizione dati su SD CARD", rgb(255, 255, 192)};
+constexpr PanelLook kLook{"sdcard", "Impostazione acquisizione dati su SD CARD", rgb(255, 255, 192),
+                          "SD CARD", ""};
 
 // Text8 has no font on the form: "MS Sans Serif" 12, as the other digit boxes.
 // clang-format off
@@ -174,7 +178,8 @@ namespace voiceMessagePanel {
 using form::kMsSansSerif;
 using form::kTimesNewRoman;
 
-constexpr PanelLook kLook{"messag", nullptr, rgb(255, 192, 128)};
+constexpr PanelLook kLook{"messag", nullptr, rgb(255, 192, 128),
+                          "Messaggio vocale", ""};
 
 // clang-format off
 constexpr ControlRow kRows[] = {
@@ -201,7 +206,8 @@ using form::kMsSansSerif;
 using form::kTimesNewRoman;
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelLook kLook{"pagina_web", "Impostazione aggiornamento pagina web", rgb(128, 255, 128)};
+constexpr PanelLook kLook{"pagina_web", "Impostazione aggiornamento pagina web", rgb(128, 255, 128),
+                          "Pagina web", ""};
 
 // clang-format off
 constexpr ControlRow kRows[] = {
@@ -233,7 +239,8 @@ using form::kMsSansSerif;
 using form::kTimesNewRoman;
 constexpr Colour kScrollBar = systemColour(0);
 
-constexpr PanelLook kLook{"allarmi", nullptr, rgb(128, 255, 255)};
+constexpr PanelLook kLook{"allarmi", nullptr, rgb(128, 255, 255),
+                          "Allarmi", ""};
 
 // clang-format off
 constexpr ControlRow kRows[] = {
@@ -265,7 +272,8 @@ namespace webcamPanel {
 using form::kMsSansSerif;
 using form::kTimesNewRoman;
 
-constexpr PanelLook kLook{"webcam", "Impostazione Webcam", rgb(255, 255, 128)};
+constexpr PanelLook kLook{"webcam", "Impostazione Webcam", rgb(255, 255, 128),
+                          "Webcam", ""};
 
 // clang-format off
 constexpr ControlRow kRows[] = {
@@ -290,7 +298,8 @@ using form::kMsSansSerif;
 using form::kTimesNewRoman;
 constexpr Colour kPink = rgb(255, 192, 192);
 
-constexpr PanelLook kLook{"setting", "Impostazioni di servizio", systemColour(11)};
+constexpr PanelLook kLook{"setting", "Impostazioni di servizio", systemColour(11),
+                          "Impostazioni di servizio", "memoria selezionata"};
 
 // The combos, Label25 and Text6 have no font on the form: "MS Sans Serif"
 // 9.75, and 12 for the digits of Text6.
@@ -332,6 +341,19 @@ constexpr PanelTable kTables[] = {
 };
 
 } // namespace
+
+bool isInput(const ControlRow& row)
+{
+    switch (row.kind) {
+    case ControlKind::Check:
+    case ControlKind::Option:
+    case ControlKind::Combo:
+    case ControlKind::Text:
+        return row.name && *row.name;
+    default:
+        return false;
+    }
+}
 
 std::span<const PanelTable> panelTables()
 {

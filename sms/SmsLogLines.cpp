@@ -2,6 +2,7 @@
 
 #include "sms/SmsMessage.h"
 #include "sms/SmsModem.h"
+#include "stationbook/SendRecord.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ QString SmsLogLines::sent(const QString& stationName, const QString& number, con
                           const SendOutcome& outcome)
 {
     const QString line = QStringLiteral("SMS a %1: \"%2\" - ").arg(who(stationName, number), oneLine(message.maskedText()));
-    return outcome.sent ? line + QStringLiteral("inviato") : line + oneLine(outcome.reason);
+    return outcome.sent ? line + SendRecord::word(SendRecord::CommandOutcome::Sent) : line + oneLine(outcome.reason);
 }
 
 QString SmsLogLines::received(const SmsInbox::Entry& entry)

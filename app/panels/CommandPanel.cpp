@@ -186,8 +186,7 @@ void CommandPanel::bindInputs()
     const QString panel = name();
     QHash<QString, QWidget*> inputs;
     for (const panels::ControlRow& row : rows_) {
-        if (row.kind != panels::ControlKind::Check && row.kind != panels::ControlKind::Option
-            && row.kind != panels::ControlKind::Combo && row.kind != panels::ControlKind::Text)
+        if (!panelmodel::isInput(row))
             continue;
         const QString key = panels::controlName(row.name, row.index);
         QWidget* input = panel_->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly);

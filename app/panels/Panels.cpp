@@ -16,6 +16,7 @@
 #include "app/panels/VoiceMessagePanel.h"
 #include "app/panels/WebPagePanel.h"
 #include "app/panels/WebcamPanel.h"
+#include "panelmodel/ControlRow.h"
 
 #include <QLabel>
 
@@ -27,7 +28,6 @@ struct Selector {
     const char* name;
     int index;
     const char* caption;
-    widgets::Colour fill;
     int left;
     int top;
     const char* shows;
@@ -35,14 +35,14 @@ struct Selector {
 
 // clang-format off
 constexpr Selector kSelectors[] = {
-    {"Command12", -1, "Impostazioni", widgets::rgb(255, 224, 192), 120,  840,  "impostazioni"},
-    {"Command2",   1, "Server",       widgets::rgb(192, 255, 192), 1680, 840,  "internet"},
-    {"Command3",  -1, "Utenti",       widgets::rgb(192, 255, 255), 3240, 840,  "utenti"},
-    {"Command43", -1, "SD CARD",      widgets::rgb(255, 255, 192), 4800, 840,  "sdcard"},
-    {"Command41", -1, "Messaggio",    widgets::rgb(255, 192, 128), 120,  1200, "messag"},
-    {"Command98",  0, "Pagina Web",   widgets::rgb(128, 255, 128), 1680, 1200, "pagina_web"},
-    {"Command13", -1, "Allarmi",      widgets::rgb(128, 255, 255), 3240, 1200, "allarmi"},
-    {"Command42", -1, "Webcam",       widgets::rgb(255, 255, 128), 4800, 1200, "webcam"},
+    {"Command12", -1, "Impostazioni", 120,  840,  "impostazioni"},
+    {"Command2",   1, "Server",       1680, 840,  "internet"},
+    {"Command3",  -1, "Utenti",       3240, 840,  "utenti"},
+    {"Command43", -1, "SD CARD",      4800, 840,  "sdcard"},
+    {"Command41", -1, "Messaggio",    120,  1200, "messag"},
+    {"Command98",  0, "Pagina Web",   1680, 1200, "pagina_web"},
+    {"Command13", -1, "Allarmi",      3240, 1200, "allarmi"},
+    {"Command42", -1, "Webcam",       4800, 1200, "webcam"},
 };
 // clang-format on
 constexpr int kSelectorWidth = 1575;
@@ -194,7 +194,9 @@ void Panels::makeSelectorButtons(QWidget* window)
         button->setGeometry(twipsRect(selector.left, selector.top, kSelectorWidth, kSelectorHeight));
         button->setFont(widgets::formFont(widgets::kTimesNewRoman, 11.25, true));
         button->setAutoDefault(false);
-        const widgets::ColourPair colours = widgets::resolveColour(selector.fill, window->palette());
+        // The colour of the panel it shows.
+        const widgets::ColourPair colours =
+            widgets::resolveColour(panelmodel::panelTable(selector.shows)->look.background, window->palette());
         button->setFill(colours.background, colours.text);
         const QString shows = QString::fromUtf8(selector.shows);
         connect(button, &QAbstractButton::clicked, this, [this, shows] { ShowPanel(shows); });

@@ -1,6 +1,7 @@
 #include "app/profile/PanelInputs.h"
 
 #include "app/panels/Panels.h"
+#include "panelmodel/ControlRow.h"
 #include "panelmodel/InputSchema.h"
 
 #include <QAbstractButton>
@@ -10,18 +11,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
-
-namespace {
-
-bool isInput(const QWidget* w)
-{
-    if (w->objectName().isEmpty() || qobject_cast<QComboBox*>(w->parentWidget()))
-        return false;
-    return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)
-           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w);
-}
-
-} // namespace
 
 PanelInputs::PanelInputs(Panels& panels) : panels_(panels) {}
 
@@ -42,12 +31,14 @@ QStringList PanelInputs::apply(const QList<StationProfile::Value>& values)
 
 QWidget* PanelInputs::input(const QString& panel, const QString& key)
 {
+    // An input the schema knows: a direct child of its panel.
     QWidget* widget = panels_.panel(panel);
-    if (!widget)
+    const panelmodel::PanelTable* table = panelmodel::panelTable(panel.toStdString());
+    if (!widget || !table)
         return nullptr;
-    for (QWidget* w : widget->findChildren<QWidget*>(key))
-        if (isInput(w))
-            return w;
+    for (const panelmodel::ControlRow& row : table->rows)
+        if (panelmodel::isInput(row) && panelmodel::controlName(row.name, row.index) == key)
+            return widget->findChild<QWidget*>(key, Qt::FindDirectChildrenOnly);
     return nullptr;
 }
 
