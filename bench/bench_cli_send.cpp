@@ -9,8 +9,8 @@
 #include "BenchSupport.h"
 
 #include "cli/PortOpening.h"
-#include "cli/StationLoad.h"
-#include "cli/StationSender.h"
+#include "cli/ProfileLoad.h"
+#include "cli/SendJob.h"
 #include "cli/TerminalPrompts.h"
 #include "devices/DevicePortLocator.h"
 #include "serial/MSComm1.h"
@@ -81,7 +81,7 @@ int main(int argc, char** argv)
         || file.write("[profilo]\nformato = 1.0\nconsole = 6.4\nstazione = \"Banco\"\n[impostazioni]\nText9 = \"321\"\n") < 0)
         return 1;
     file.close();
-    const StationLoad load = StationLoad::fromFile(profile);
+    const ProfileLoad load = ProfileLoad::fromFile(profile);
     if (!load.ok) {
         std::fprintf(stderr, "profile refused: %s\n", qPrintable(load.errors.join(QLatin1Char(' '))));
         return 1;
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
     Answerer answerer(pty.masterFd());
 
     // The panels without the server upload, whose blocks keep pauses of their own.
-    StationSender::Options options;
+    SendJob::Options options;
     options.pauseMs = pauseMs;
     options.withClock = false;
     options.only = {QStringLiteral("impostazioni"), QStringLiteral("allarmi"), QStringLiteral("webcam")};
@@ -124,19 +124,19 @@ int main(int argc, char** argv)
         }
         log.portStateMaybeChanged();
 
-        StationSender sender(load.values, options);
+        SendJob sender(load.values, options);
         QElapsedTimer clock;
         std::vector<double> starts;
         clock.start();
         SendRecord record = sender.planned(QStringLiteral("Banco"), QString());
         sender.send(connection, logged, &log, {}, record,
-                    [&](int, int, const StationSender::Record&) { starts.push_back(clock.nsecsElapsed() / 1e6); });
+                    [&](int, int, const SendJob::Record&) { starts.push_back(clock.nsecsElapsed() / 1e6); });
         for (size_t i = 1; i < starts.size(); ++i) {
             own.push_back(starts[i] - starts[i - 1] - pauseMs);
             perRound.push_back(own.back());
         }
         commands += int(starts.size());
-        for (const StationSender::Record& command : record.commands)
+        for (const SendJob::Record& command : record.commands)
             replies += int(command.replies.size());
         comm.setPortOpen(false);
     }

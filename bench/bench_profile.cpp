@@ -1,4 +1,4 @@
-// Station profiles: how long saving and loading a full profile take, and how
+// BookEntry profiles: how long saving and loading a full profile take, and how
 // even the pauses of a profile send are on a pty while its progress window
 // keeps repainting.
 //

@@ -8,7 +8,7 @@
 #include "BenchSupport.h"
 #include "panelmodel/InputSchema.h"
 #include "panelmodel/ProfileDifferences.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 #include "smsdialogs/StationsDialog.h"
 #include "stationbook/StationBook.h"
 #include "stationbook/RegisterThread.h"
@@ -222,7 +222,7 @@ int main(int argc, char** argv)
     {
         StationRegister reg(path, QString());
         reg.open();
-        panelmodel::StationInputs profile;
+        panelmodel::InputModel profile;
         profile.apply(profile.values()); // every input given, as a profile saved whole
         std::vector<double> diff;
         std::vector<double> read;

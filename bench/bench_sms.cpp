@@ -70,7 +70,7 @@ int main(int argc, char** argv)
             return std::fprintf(stderr, "bench_sms: %s\n", qPrintable(book.error())), 1;
         const auto start = Clock::now();
         for (int i = 0; i < 1000; ++i) {
-            Station s{0, QStringLiteral("Stazione %1").arg(i, 4, 10, QLatin1Char('0')),
+            BookEntry s{0, QStringLiteral("Stazione %1").arg(i, 4, 10, QLatin1Char('0')),
                       QStringLiteral("+39347%1").arg(1000000 + i * 7), QStringLiteral("nota %1").arg(i % 37)};
             if (!book.add(s))
                 return std::fprintf(stderr, "bench_sms: %s\n", qPrintable(book.error())), 1;

@@ -2,7 +2,7 @@
 
 #include "cli/ProgressBoard.h"
 #include "cli/PortOpening.h"
-#include "cli/StationRun.h"
+#include "cli/JobRun.h"
 #include "cli/StopSignals.h"
 #include "stationbook/StationRegister.h"
 
@@ -93,17 +93,17 @@ public:
             if (!first && !waitForSwap(queue, name))
                 break;
             first = false;
-            SendReport::Station done;
+            SendReport::Entry done;
             {
                 const QMutexLocker lock(&reportMutex);
                 done = report.stations.at(entry->station);
             }
-            StationRun run;
+            JobRun run;
             run.port = entry->port;
             run.settings = options.settings;
             run.logFolder = options.logFolder;
             run.stopSignals = &stop;
-            run.progress = [this, &queue, name](int number, int total, const StationSender::Record& record) {
+            run.progress = [this, &queue, name](int number, int total, const SendJob::Record& record) {
                 board.command(queue.port, name, number, total, record.caption);
             };
             // Each step in the report and the register as it happens: a

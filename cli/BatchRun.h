@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/SendReport.h"
-#include "cli/StationSender.h"
+#include "cli/SendJob.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +21,7 @@ public:
         int station = -1;   // index in the report's stations
         QString port;       // as given
         QString device;     // what it opens: rows of one device share its queue
-        std::unique_ptr<StationSender> sender;
+        std::unique_ptr<SendJob> sender;
     };
     struct Options {
         QString settings;

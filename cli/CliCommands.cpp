@@ -3,9 +3,9 @@
 #include "cli/BatchRun.h"
 #include "cli/PortOpening.h"
 #include "cli/SendReport.h"
-#include "cli/StationLoad.h"
-#include "cli/StationRun.h"
-#include "cli/StationSender.h"
+#include "cli/ProfileLoad.h"
+#include "cli/JobRun.h"
+#include "cli/SendJob.h"
 #include "cli/StationsCsv.h"
 #include "cli/StopSignals.h"
 #include "cli/TerminalPrompts.h"
@@ -151,7 +151,7 @@ QStringList readOnly(const QCommandLineParser& parser, QStringList* refusals)
     return only;
 }
 
-void printPlan(const StationSender& sender, const QString& station = {})
+void printPlan(const SendJob& sender, const QString& station = {})
 {
     QString panel;
     if (!station.isEmpty())
@@ -295,7 +295,7 @@ bool onTerminal()
 // The server settings upload needs the FTP password, which a profile never
 // holds: on a terminal, when nothing else gave it, it is asked (not shown
 // while typed). Without one the upload is left out and said so.
-void askServerPassword(StationLoad& load, const QStringList& only)
+void askServerPassword(ProfileLoad& load, const QStringList& only)
 {
     const QString panel = QStringLiteral("internet");
     const QString key = QStringLiteral("Text3_1");
@@ -373,13 +373,13 @@ int show(const QStringList& arguments)
         err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
         return kRefused;
     }
-    StationLoad load = StationLoad::fromFile(parser.positionalArguments().at(1));
+    ProfileLoad load = ProfileLoad::fromFile(parser.positionalArguments().at(1));
     if (!load.ok) {
         for (const QString& error : load.errors)
             err(error);
         return kRefused;
     }
-    StationSender sender(load.values, {});
+    SendJob sender(load.values, {});
     printPlan(sender);
     if (const QString why = sender.nothingToSend(); !why.isEmpty())
         err(why);
@@ -469,7 +469,7 @@ int send(const QStringList& arguments)
     }
     const QString profile = parser.positionalArguments().at(1);
     QStringList refusals;
-    StationSender::Options options;
+    SendJob::Options options;
     readPause(parser, &options.pauseMs, &refusals);
     options.withClock = !parser.isSet(kNoClockOption);
     options.only = readOnly(parser, &refusals);
@@ -491,7 +491,7 @@ int send(const QStringList& arguments)
         portUnavailable = checked == PortOpening::Result::Unavailable && !parser.isSet(kDryRunOption);
     }
 
-    StationLoad load = StationLoad::fromFile(profile);
+    ProfileLoad load = ProfileLoad::fromFile(profile);
     if (load.ok)
         for (const QString& assignment : parser.values(set))
             load.override(assignment);
@@ -502,7 +502,7 @@ int send(const QStringList& arguments)
     }
     if (!parser.isSet(kDryRunOption))
         askServerPassword(load, options.only);
-    StationSender sender(load.values, options);
+    SendJob sender(load.values, options);
     if (const QStringList refused = sender.refusals(); !refused.isEmpty()) {
         err(QStringLiteral("Il profilo non è stato inviato: nessun comando è partito."));
         refuse(refused);
@@ -529,7 +529,7 @@ int send(const QStringList& arguments)
     report.profile = profile;
     report.port = parser.value(kPortOption);
     report.started = QDateTime::currentDateTime();
-    SendReport::Station station;
+    SendReport::Entry station;
     station.port = report.port;
     station.profile = profile;
     station.record = sender.planned(load.station, profile);
@@ -554,7 +554,7 @@ int send(const QStringList& arguments)
     }
 
     StopSignals stopSignals;
-    StationRun run;
+    JobRun run;
     run.port = parser.value(kPortOption);
     run.settings = parser.value(kSettingsOption);
     run.logFolder = logFolderOf(parser);
@@ -614,7 +614,7 @@ int batch(const QStringList& arguments)
     }
     const bool dryRun = parser.isSet(kDryRunOption);
     QStringList refusals;
-    StationSender::Options options;
+    SendJob::Options options;
     readPause(parser, &options.pauseMs, &refusals);
     options.withClock = !parser.isSet(kNoClockOption);
     options.only = readOnly(parser, &refusals);
@@ -657,12 +657,12 @@ int batch(const QStringList& arguments)
     report.port = parser.value(portOption);
     report.started = QDateTime::currentDateTime();
     std::vector<BatchRun::Entry> entries;
-    QHash<QString, StationLoad> profiles;
+    QHash<QString, ProfileLoad> profiles;
     QHash<QString, QString> deviceOf;   // port as given -> device
     QHash<QString, int> rowsOnDevice;
     for (const StationsCsv::Row& row : csv->rows) {
         const QString where = QStringLiteral("riga %1 (\"%2\")").arg(row.line).arg(row.station);
-        SendReport::Station station;
+        SendReport::Entry station;
         station.record.station = row.station;
         station.record.way = QStringLiteral("zarno-cli");
         station.line = row.line;
@@ -684,8 +684,8 @@ int batch(const QStringList& arguments)
             refusals.append(where + QStringLiteral(", colonna \"profilo\": manca il profilo (la colonna o --profile)."));
         } else {
             if (!profiles.contains(station.profile))
-                profiles.insert(station.profile, StationLoad::fromFile(station.profile));
-            const StationLoad& common = profiles[station.profile];
+                profiles.insert(station.profile, ProfileLoad::fromFile(station.profile));
+            const ProfileLoad& common = profiles[station.profile];
             for (const QString& error : common.errors)
                 refusals.append(where + QStringLiteral(": ") + error);
         }
@@ -695,7 +695,7 @@ int batch(const QStringList& arguments)
             report.stations.append(station);
             continue;
         }
-        StationLoad load = profiles.value(station.profile);
+        ProfileLoad load = profiles.value(station.profile);
         for (const auto& [target, value] : row.overrides) {
             if (!load.override(target, value))
                 refusals.append(where + QStringLiteral(", colonna \"%1\": ").arg(target) + load.errors.takeLast());
@@ -704,7 +704,7 @@ int batch(const QStringList& arguments)
             report.stations.append(station);
             continue;
         }
-        auto sender = std::make_unique<StationSender>(load.values, options);
+        auto sender = std::make_unique<SendJob>(load.values, options);
         for (const QString& line : sender->refusals())
             refusals.append(where + QStringLiteral(": ") + line);
         if (const QString why = sender->nothingToSend(); !why.isEmpty())
@@ -755,10 +755,10 @@ int batch(const QStringList& arguments)
 
     if (dryRun) {
         for (const BatchRun::Entry& entry : std::as_const(entries)) {
-            const SendReport::Station& station = report.stations.at(entry.station);
+            const SendReport::Entry& station = report.stations.at(entry.station);
             printPlan(*entry.sender, QStringLiteral("%1 (riga %2, porta %3)").arg(station.name()).arg(station.line).arg(station.port));
         }
-        for (SendReport::Station& station : report.stations)
+        for (SendReport::Entry& station : report.stations)
             if (station.state() == SendReport::State::NotSent)
                 station.message = QStringLiteral("prova (--dry-run): nulla inviato");
         writeReport(report, reportFile);
@@ -788,7 +788,7 @@ int batch(const QStringList& arguments)
     // The end: one line per station, then the status.
     out(QStringLiteral("stazione\tporta\tesito\tcomandi\tesclusi\ttempo"));
     int leftOut = 0;
-    for (const SendReport::Station& station : std::as_const(report.stations)) {
+    for (const SendReport::Entry& station : std::as_const(report.stations)) {
         const SendRecord& record = station.record;
         const double seconds = record.at.isValid() && record.ended.isValid() ? record.at.msecsTo(record.ended) / 1000.0
                                                                              : 0.0;
@@ -821,10 +821,10 @@ int stations(const QStringList& arguments)
     const auto book = openBook(parser);
     if (!book)
         return kFailed;
-    const QList<StationRegister::Station> all = book->stations();
+    const QList<StationRegister::LastSend> all = book->stations();
     if (parser.isSet(kJsonOption)) {
         QJsonArray list;
-        for (const StationRegister::Station& station : all)
+        for (const StationRegister::LastSend& station : all)
             list.append(QJsonObject{{QStringLiteral("stazione"), station.name},
                                     {QStringLiteral("ultimo_invio"), station.at.toString(Qt::ISODate)},
                                     {QStringLiteral("via"), station.way},
@@ -835,7 +835,7 @@ int stations(const QStringList& arguments)
     }
     if (all.isEmpty())
         out(QStringLiteral("Il registro non ha ancora invii."));
-    for (const StationRegister::Station& station : all)
+    for (const StationRegister::LastSend& station : all)
         out(QStringLiteral("%1\t%2\t%3\t%4\t%5 invii")
                 .arg(station.name, station.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")), station.way, station.outcome)
                 .arg(station.sends));
@@ -915,7 +915,7 @@ int diff(const QStringList& arguments)
         err(QStringLiteral("Uso: zarno-cli %1").arg(text.usage));
         return kRefused;
     }
-    const StationLoad load = StationLoad::fromFile(parser.positionalArguments().at(1));
+    const ProfileLoad load = ProfileLoad::fromFile(parser.positionalArguments().at(1));
     if (!load.ok) {
         for (const QString& error : load.errors)
             err(error);

@@ -23,7 +23,7 @@ QJsonObject SendReport::toJson() const
 {
     QJsonArray list;
     int done = 0;
-    for (const Station& station : stations) {
+    for (const Entry& station : stations) {
         QJsonArray commands;
         const SendRecord& record = station.record;
         for (const SendRecord::Command& command : record.commands) {
@@ -104,7 +104,7 @@ QString SendReport::checkWritable(const QString& fileName)
     return {};
 }
 
-QString SendReport::summary(const Station& station)
+QString SendReport::summary(const Entry& station)
 {
     const SendRecord& record = station.record;
     QString line = QStringLiteral("stazione \"%1\": %2 (%3 di %4 comandi")
@@ -149,7 +149,7 @@ int SendReport::exitStatus() const
     bool allRefused = !stations.isEmpty();
     bool portMissing = false;
     bool failed = false;
-    for (const Station& station : stations) {
+    for (const Entry& station : stations) {
         allRefused = allRefused && station.refused;
         portMissing = portMissing || station.portUnavailable;
         failed = failed || (station.state() != State::Done && station.state() != State::Skipped);

@@ -25,7 +25,7 @@ public:
 
     // "inviata", "parziale", "fallita", "non inviata", "interrotta", "saltata".
     using State = SendRecord::Outcome;
-    struct Station {
+    struct Entry {
         int line = 0;        // in the CSV; 0 for a send
         QString port;
         QString profile;     // the profile file as given
@@ -37,7 +37,7 @@ public:
         State state() const { return record.outcome; }
     };
 
-    QList<Station> stations;
+    QList<Entry> stations;
     QString profile;
     QString port;
     QDateTime started;
@@ -50,7 +50,7 @@ public:
     // an Italian reason when not. Leaves no file behind.
     static QString checkWritable(const QString& fileName);
     // "stazione X: inviata (12 di 12 comandi)", and those left out.
-    static QString summary(const Station& station);
+    static QString summary(const Entry& station);
     // The stations an earlier report marks sent, by name; nothing (and
     // `why`) when it is no report of this program.
     static std::optional<QSet<QString>> sentIn(const QString& fileName, QString* why);

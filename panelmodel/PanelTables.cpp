@@ -10,7 +10,7 @@ namespace panelmodel {
 
 namespace {
 
-namespace stationPanel {
+namespace settingsPanel {
 
 using form::kMsSansSerif;
 using form::kTimesNewRoman;
@@ -51,7 +51,7 @@ constexpr ControlRow kRows[] = {
 };
 // clang-format on
 
-} // namespace stationPanel
+} // namespace settingsPanel
 
 namespace serverPanel {
 
@@ -329,7 +329,7 @@ constexpr ControlRow kRows[] = {
 } // namespace servicePanel
 
 constexpr PanelTable kTables[] = {
-    {stationPanel::kLook, stationPanel::kRows},
+    {settingsPanel::kLook, settingsPanel::kRows},
     {serverPanel::kLook, serverPanel::kRows},
     {userListPanel::kLook, userListPanel::kRows},
     {sdCardPanel::kLook, sdCardPanel::kRows},

@@ -16,7 +16,7 @@ bool ProfileDifferences::registered(const QString& panel, const QString& key)
     return false;
 }
 
-QList<ProfileDifference> ProfileDifferences::between(const StationInputs& profile, const QHash<QString, QString>& lastSent)
+QList<ProfileDifference> ProfileDifferences::between(const InputModel& profile, const QHash<QString, QString>& lastSent)
 {
     QList<ProfileDifference> differences;
     for (const ProfilePanel& panel : InputSchema::schema()) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 
 #include <QHash>
 #include <QList>
@@ -26,7 +26,7 @@ struct ProfileDifference {
 class ProfileDifferences {
 public:
     // `lastSent` by "panel.key", as the register gives it.
-    static QList<ProfileDifference> between(const StationInputs& profile, const QHash<QString, QString>& lastSent);
+    static QList<ProfileDifference> between(const InputModel& profile, const QHash<QString, QString>& lastSent);
     // One line per difference, for a terminal or a list.
     static QString line(const ProfileDifference& difference);
     // Whether `key` of `panel` may be in a register (not a secret, not the PIN).

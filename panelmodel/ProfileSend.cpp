@@ -22,7 +22,7 @@ QString ProfileSend::Item::whyNotGiven() const
     return QStringLiteral("non inviato: mancano ") + missing.join(QStringLiteral(", "));
 }
 
-ProfileSend::ProfileSend(StationInputs& values, Options options)
+ProfileSend::ProfileSend(InputModel& values, Options options)
     : values_(values), clock_([] { return QDateTime::currentDateTime(); })
 {
     for (const ProfilePanel& panel : InputSchema::schema()) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "panelmodel/ProfilePlan.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 #include "stationbook/SendRecord.h"
 
 #include <QDateTime>
@@ -53,8 +53,8 @@ public:
         QStringList refusals; // one line each, naming panel, button and key
     };
 
-    explicit ProfileSend(StationInputs& values) : ProfileSend(values, Options()) {}
-    ProfileSend(StationInputs& values, Options options);
+    explicit ProfileSend(InputModel& values) : ProfileSend(values, Options()) {}
+    ProfileSend(InputModel& values, Options options);
 
     const QList<Item>& items() const { return items_; }
     // "title: caption" of the commands whose inputs build nothing now.
@@ -87,7 +87,7 @@ public:
     static QString message(const Result& result);
 
 private:
-    StationInputs& values_;
+    InputModel& values_;
     std::function<QDateTime()> clock_;
     QList<Item> items_;
     QStringList left_;

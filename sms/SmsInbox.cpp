@@ -6,7 +6,7 @@
 
 SmsInbox::SmsInbox(const StationBook* book, QObject* parent) : QAbstractTableModel(parent), book_(book) {}
 
-std::optional<Station> SmsInbox::stationOf(const QString& number) const
+std::optional<BookEntry> SmsInbox::stationOf(const QString& number) const
 {
     return book_ ? book_->findByNumber(number) : std::nullopt;
 }

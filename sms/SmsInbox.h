@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sms/ReceivedSms.h"
-#include "stationbook/Station.h"
+#include "stationbook/BookEntry.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -22,7 +22,7 @@ public:
 
     struct Entry {
         ReceivedSms sms;
-        std::optional<Station> station;
+        std::optional<BookEntry> station;
     };
 
     // `book` may be null (every sender unknown); it must outlive the inbox.
@@ -48,7 +48,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::optional<Station> stationOf(const QString& number) const;
+    std::optional<BookEntry> stationOf(const QString& number) const;
 
     const StationBook* book_;
     QList<Entry> entries_;

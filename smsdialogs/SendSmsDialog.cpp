@@ -147,7 +147,7 @@ void SendSmsDialog::reloadStations()
     {
         const QSignalBlocker blocker(station_);
         station_->clear();
-        for (const Station& station : book_.stations()) {
+        for (const BookEntry& station : book_.stations()) {
             station_->addItem(station.name, station.id);
             station_->setItemData(station_->count() - 1, station.name, Qt::ToolTipRole);
         }
@@ -165,7 +165,7 @@ QString SendSmsDialog::chosenName() const
 QString SendSmsDialog::chosenNumber() const
 {
     const qint64 id = station_->currentData().toLongLong();
-    for (const Station& station : book_.stations()) {
+    for (const BookEntry& station : book_.stations()) {
         if (station.id == id)
             return station.number;
     }

@@ -2,7 +2,7 @@
 
 #include <QPalette>
 
-void StationListModel::setStations(QList<Station> stations, QSet<QString> bookNames, const QString& filter)
+void StationListModel::setStations(QList<BookEntry> stations, QSet<QString> bookNames, const QString& filter)
 {
     beginResetModel();
     book_ = std::move(stations);
@@ -30,7 +30,7 @@ void StationListModel::makeRows()
     rows_ = book_;
     for (const QString& name : std::as_const(registerNames_))
         if (!bookNames_.contains(name.toCaseFolded()) && name.contains(filter_, Qt::CaseInsensitive))
-            rows_.append(Station{0, name, QString(), QString()});
+            rows_.append(BookEntry{0, name, QString(), QString()});
 }
 
 int StationListModel::rowOf(qint64 id, const QString& name) const
@@ -55,7 +55,7 @@ QVariant StationListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size())
         return {};
-    const Station& station = rows_.at(index.row());
+    const BookEntry& station = rows_.at(index.row());
     const bool registerOnly = station.id == 0;
     if (role == IdRole)
         return station.id;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stationbook/Station.h"
+#include "stationbook/BookEntry.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -26,7 +26,7 @@ public:
 
     // The book's stations that `filter` found (by name, number or note), and
     // the case-folded names of all of the book's stations.
-    void setStations(QList<Station> stations, QSet<QString> bookNames, const QString& filter);
+    void setStations(QList<BookEntry> stations, QSet<QString> bookNames, const QString& filter);
     // The register's stations (their names as sent) and each one's last
     // send ("when, how, outcome").
     void setLastSends(const QList<std::pair<QString, QString>>& lastSends);
@@ -43,10 +43,10 @@ public:
 private:
     void makeRows();
 
-    QList<Station> book_;
+    QList<BookEntry> book_;
     QSet<QString> bookNames_;
     QString filter_;
     QStringList registerNames_;
     QHash<QString, QString> lastSends_; // by case-folded name
-    QList<Station> rows_;
+    QList<BookEntry> rows_;
 };

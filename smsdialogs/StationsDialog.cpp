@@ -134,9 +134,9 @@ void StationsDialog::reload()
         return;
     }
     // The whole book's names tell which of the register's stations it lacks.
-    const QList<Station> shown = book_.filtered(filter_->text());
+    const QList<BookEntry> shown = book_.filtered(filter_->text());
     QSet<QString> names;
-    for (const Station& station : filter_->text().trimmed().isEmpty() ? shown : book_.stations())
+    for (const BookEntry& station : filter_->text().trimmed().isEmpty() ? shown : book_.stations())
         names.insert(station.name.toCaseFolded());
     keepingTheChoice([&] { model_->setStations(shown, std::move(names), filter_->text()); });
 }
@@ -170,7 +170,7 @@ void StationsDialog::readRegister()
     register_->readStations(this, [this](const RegisterThread::Stations& stations, const QString& error) {
         // The register's last send of each station, in one look.
         QList<std::pair<QString, QString>> lastSends;
-        for (const StationRegister::Station& sent : stations)
+        for (const StationRegister::LastSend& sent : stations)
             lastSends.append({sent.name, QStringLiteral("%1, %2, %3").arg(sent.at.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
                                                                           sent.way, sent.outcome)});
         keepingTheChoice([&] { model_->setLastSends(lastSends); });
@@ -214,7 +214,7 @@ void StationsDialog::showChosen()
         showHistory(chosenName());
         return;
     }
-    for (const Station& station : book_.stations()) {
+    for (const BookEntry& station : book_.stations()) {
         if (station.id == id) {
             name_->setText(station.name);
             number_->setText(station.number);
@@ -226,9 +226,9 @@ void StationsDialog::showChosen()
     }
 }
 
-Station StationsDialog::fields() const
+BookEntry StationsDialog::fields() const
 {
-    return Station{chosenId(), name_->text(), number_->text(), note_->text()};
+    return BookEntry{chosenId(), name_->text(), number_->text(), note_->text()};
 }
 
 void StationsDialog::showError(const QString& text)
@@ -239,7 +239,7 @@ void StationsDialog::showError(const QString& text)
 
 void StationsDialog::addStation()
 {
-    Station station = fields();
+    BookEntry station = fields();
     station.id = 0;
     if (!book_.add(station)) {
         showError(book_.error());

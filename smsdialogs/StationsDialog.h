@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stationbook/Station.h"
+#include "stationbook/BookEntry.h"
 
 #include <QDialog>
 
@@ -43,7 +43,7 @@ private:
     void saveStation();
     void removeStation();
     void showError(const QString& text);
-    Station fields() const;
+    BookEntry fields() const;
     qint64 chosenId() const;
     QString chosenName() const;
     // Chooses the station `id` (or, for 0, the register's `name`) when listed.

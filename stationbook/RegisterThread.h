@@ -22,7 +22,7 @@ class QTimer;
 class RegisterThread : public QObject {
     Q_OBJECT
 public:
-    using Stations = QList<StationRegister::Station>;
+    using Stations = QList<StationRegister::LastSend>;
     using History = QList<StationRegister::Send>;
 
     // `location`: a file or a postgresql:// address; empty, what the

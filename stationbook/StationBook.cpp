@@ -101,7 +101,7 @@ bool StationBook::readAll()
         return sqlFailed(QStringLiteral("lettura delle stazioni"), reasonOf(query.lastError()));
     stations_.clear();
     while (query.next()) {
-        stations_.append(Station{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+        stations_.append(BookEntry{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
                                  query.value(3).toString()});
     }
     sort();
@@ -110,19 +110,19 @@ bool StationBook::readAll()
 
 void StationBook::sort()
 {
-    std::stable_sort(stations_.begin(), stations_.end(), [](const Station& a, const Station& b) {
+    std::stable_sort(stations_.begin(), stations_.end(), [](const BookEntry& a, const BookEntry& b) {
         const int byName = a.name.compare(b.name, Qt::CaseInsensitive);
         return byName != 0 ? byName < 0 : a.id < b.id;
     });
 }
 
-QList<Station> StationBook::filtered(const QString& text) const
+QList<BookEntry> StationBook::filtered(const QString& text) const
 {
     const QString wanted = text.trimmed();
     if (wanted.isEmpty())
         return stations_;
-    QList<Station> out;
-    for (const Station& station : stations_) {
+    QList<BookEntry> out;
+    for (const BookEntry& station : stations_) {
         if (station.name.contains(wanted, Qt::CaseInsensitive) || station.number.contains(wanted, Qt::CaseInsensitive)
             || station.note.contains(wanted, Qt::CaseInsensitive))
             out.append(station);
@@ -130,25 +130,25 @@ QList<Station> StationBook::filtered(const QString& text) const
     return out;
 }
 
-std::optional<Station> StationBook::findByName(const QString& name) const
+std::optional<BookEntry> StationBook::findByName(const QString& name) const
 {
-    for (const Station& station : stations_) {
+    for (const BookEntry& station : stations_) {
         if (sameName(station.name, name))
             return station;
     }
     return std::nullopt;
 }
 
-std::optional<Station> StationBook::findByNumber(const QString& number) const
+std::optional<BookEntry> StationBook::findByNumber(const QString& number) const
 {
-    for (const Station& station : stations_) {
+    for (const BookEntry& station : stations_) {
         if (PhoneNumber::same(station.number, number))
             return station;
     }
     return std::nullopt;
 }
 
-bool StationBook::acceptable(Station& station, qint64 exceptId)
+bool StationBook::acceptable(BookEntry& station, qint64 exceptId)
 {
     error_.clear();
     // A book that could not be opened (locked, a full disk) is tried again.
@@ -157,7 +157,7 @@ bool StationBook::acceptable(Station& station, qint64 exceptId)
     station.name = station.name.trimmed();
     if (const QString why = nameProblem(station.name); !why.isEmpty())
         return fail(why);
-    for (const Station& other : stations_) {
+    for (const BookEntry& other : stations_) {
         if (other.id != exceptId && sameName(other.name, station.name))
             return fail(QStringLiteral("c'è già una stazione di nome «%1».").arg(other.name));
     }
@@ -168,9 +168,9 @@ bool StationBook::acceptable(Station& station, qint64 exceptId)
     return true;
 }
 
-bool StationBook::add(Station& station)
+bool StationBook::add(BookEntry& station)
 {
-    Station candidate = station;
+    BookEntry candidate = station;
     if (!acceptable(candidate, 0))
         return false;
     QSqlQuery query(QSqlDatabase::database(connection_, false));
@@ -187,13 +187,13 @@ bool StationBook::add(Station& station)
     return true;
 }
 
-bool StationBook::update(const Station& station)
+bool StationBook::update(const BookEntry& station)
 {
-    Station candidate = station;
+    BookEntry candidate = station;
     if (!acceptable(candidate, candidate.id))
         return false;
     const auto found = std::find_if(stations_.begin(), stations_.end(),
-                                    [&](const Station& s) { return s.id == candidate.id; });
+                                    [&](const BookEntry& s) { return s.id == candidate.id; });
     if (found == stations_.end())
         return fail(QStringLiteral("la stazione «%1» non è più nella rubrica.").arg(candidate.name));
     QSqlQuery query(QSqlDatabase::database(connection_, false));
@@ -214,7 +214,7 @@ bool StationBook::remove(qint64 id)
     error_.clear();
     if (!open_ && !open())
         return false;
-    const auto found = std::find_if(stations_.begin(), stations_.end(), [&](const Station& s) { return s.id == id; });
+    const auto found = std::find_if(stations_.begin(), stations_.end(), [&](const BookEntry& s) { return s.id == id; });
     if (found == stations_.end())
         return fail(QStringLiteral("la stazione da togliere non è nella rubrica."));
     QSqlQuery query(QSqlDatabase::database(connection_, false));

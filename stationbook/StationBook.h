@@ -1,7 +1,7 @@
 #pragma once
 
 #include "stationbook/BookSchema.h"
-#include "stationbook/Station.h"
+#include "stationbook/BookEntry.h"
 
 #include <QList>
 #include <QString>
@@ -42,30 +42,30 @@ public:
     QString error() const { return error_; }
 
     // Every station, sorted by name regardless of letter case.
-    const QList<Station>& stations() const { return stations_; }
+    const QList<BookEntry>& stations() const { return stations_; }
     // The stations whose name, number or note holds `text` (any letter case);
     // all of them for an empty text.
-    QList<Station> filtered(const QString& text) const;
+    QList<BookEntry> filtered(const QString& text) const;
     // The station named `name`, regardless of letter case and of blanks at
     // either end (a loaded profile's station name picks its station).
-    std::optional<Station> findByName(const QString& name) const;
+    std::optional<BookEntry> findByName(const QString& name) const;
     // The station whose SIM has `number` (see PhoneNumber::same).
-    std::optional<Station> findByNumber(const QString& number) const;
+    std::optional<BookEntry> findByNumber(const QString& number) const;
 
     // Adds a station (its number cleaned); gives it its id. Refused, with the
     // reason in error(), when the name is not one (nameProblem) or is taken
     // (the same letters in any case or Unicode composition), or the number
     // is not in international form. A book not open is opened first.
-    bool add(Station& station);
+    bool add(BookEntry& station);
     // Changes the station with the same id, under the same checks.
-    bool update(const Station& station);
+    bool update(const BookEntry& station);
     bool remove(qint64 id);
 
 private:
     bool fail(const QString& reason);
     bool sqlFailed(const QString& doing, const QString& reason);
     // Checks name and number; the number is cleaned in place.
-    bool acceptable(Station& station, qint64 exceptId);
+    bool acceptable(BookEntry& station, qint64 exceptId);
     bool readAll();
     void sort();
 
@@ -73,5 +73,5 @@ private:
     QString connection_;
     QString error_;
     bool open_ = false;
-    QList<Station> stations_;
+    QList<BookEntry> stations_;
 };

@@ -379,10 +379,10 @@ bool StationRegister::sendOnPending()
     return true;
 }
 
-QList<StationRegister::Station> StationRegister::stations()
+QList<StationRegister::LastSend> StationRegister::stations()
 {
     error_.clear();
-    const QList<Station> all = stationsFrom(activeConnection());
+    const QList<LastSend> all = stationsFrom(activeConnection());
     return serverLost() ? stationsFrom(file_) : all;
 }
 
@@ -397,9 +397,9 @@ bool StationRegister::serverLost()
     return true;
 }
 
-QList<StationRegister::Station> StationRegister::stationsFrom(const QString& connection)
+QList<StationRegister::LastSend> StationRegister::stationsFrom(const QString& connection)
 {
-    QList<Station> all;
+    QList<LastSend> all;
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT station, at, way, outcome, sends FROM station_last ORDER BY station"))) {
@@ -518,7 +518,7 @@ QString StationRegister::toCsv()
 {
     QString out = QStringLiteral("stazione;quando;via;profilo;impronta;esito;pannello;comando;didascalia;testo;"
                                  "esito_comando;risposte;valori\n");
-    for (const Station& station : stations()) {
+    for (const LastSend& station : stations()) {
         for (const Send& send : history(station.name)) {
             const QString head = QStringList{csvField(send.station), timeText(send.at), send.way, csvField(send.profileFile),
                                              send.profileHash, SendRecord::word(send.outcome)}
@@ -543,7 +543,7 @@ QString StationRegister::toCsv()
 QByteArray StationRegister::toJson()
 {
     QJsonArray list;
-    for (const Station& station : stations()) {
+    for (const LastSend& station : stations()) {
         for (const Send& send : history(station.name)) {
             QJsonArray commands;
             for (const Command& c : send.commands) {

@@ -32,7 +32,7 @@ public:
     using Command = SendRecord::Command;
     using Value = SendRecord::Value;
     // A station and its last send.
-    struct Station {
+    struct LastSend {
         QString name;
         QDateTime at;
         QString way;
@@ -78,7 +78,7 @@ public:
     bool record(Send& send);
     bool record(Send&& send) { return record(send); }
 
-    QList<Station> stations();
+    QList<LastSend> stations();
     // Every send to `station`, newest first, with their commands and values.
     QList<Send> history(const QString& station);
     // The value each input of `station` was last sent with ("panel.key").
@@ -102,7 +102,7 @@ private:
     bool sendOnPending();
     void keepLocally();
     bool serverLost();
-    QList<Station> stationsFrom(const QString& connection);
+    QList<LastSend> stationsFrom(const QString& connection);
     QString activeConnection() const;
     QList<Send> sendsWhere(const QString& connection, const QString& station);
 

@@ -1,4 +1,4 @@
-// Station profiles: save, load (all or nothing) and the PDF summary.
+// BookEntry profiles: save, load (all or nothing) and the PDF summary.
 
 #include "ProfileFixture.h"
 

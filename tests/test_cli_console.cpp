@@ -3,8 +3,8 @@
 
 #include "ProfileFixture.h"
 
-#include "cli/StationLoad.h"
-#include "cli/StationSender.h"
+#include "cli/ProfileLoad.h"
+#include "cli/SendJob.h"
 #include "cli/TerminalPrompts.h"
 #include "panelmodel/ProfileSend.h"
 #include "panelmodel/InputSchema.h"
@@ -26,18 +26,18 @@ protected:
     }
 
     // What the CLI's sender writes for `load` on its own pty.
-    QByteArray cliSend(const StationLoad& load, int pauseMs, int expectedBytes)
+    QByteArray cliSend(const ProfileLoad& load, int pauseMs, int expectedBytes)
     {
         TerminalPrompts terminal;
         MSComm1 cliComm;
         SerialConnection cliConnection(cliComm, terminal);
         EXPECT_TRUE(cliComm.reopen(cliPty.slavePath())) << cliComm.errorDescription().toStdString();
-        StationSender::Options options;
+        SendJob::Options options;
         options.pauseMs = pauseMs;
         options.withClock = false;
-        StationSender sender(load.values, options);
+        SendJob sender(load.values, options);
         SendRecord record = sender.planned(QStringLiteral("Colle"), QString());
-        const StationSender::Result result = sender.send(cliConnection, terminal, nullptr, {}, record);
+        const SendJob::Result result = sender.send(cliConnection, terminal, nullptr, {}, record);
         EXPECT_EQ(record.settled(), SendRecord::Outcome::Done);
         EXPECT_EQ(result.run.outcome, panelmodel::ProfileSend::Outcome::Done);
         QByteArray wire = cliPty.read(expectedBytes, 3000);
@@ -55,7 +55,7 @@ protected:
 // afterwards), and what the operator changes goes into it as the operator's.
 TEST_F(CliConsoleTest, ThePanelsShowTheModelAndWriteIntoIt)
 {
-    panelmodel::StationInputs& model = panels->model();
+    panelmodel::InputModel& model = panels->model();
     for (const ProfilePanel& panel : panelmodel::InputSchema::schema())
         for (const ProfileField& field : panel.fields) {
             SCOPED_TRACE((panel.name + QLatin1Char('.') + field.key).toStdString());
@@ -118,7 +118,7 @@ TEST_F(CliConsoleTest, TheCliSendsTheBytesTheConsoleSends)
     comm.setPortOpen(false);
     ASSERT_FALSE(console.isEmpty());
 
-    StationLoad load = StationLoad::fromFile(file);
+    ProfileLoad load = ProfileLoad::fromFile(file);
     ASSERT_TRUE(load.ok) << load.errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_TRUE(load.override(QStringLiteral("internet.Text3_1=segreta")));
     const QByteArray cli = cliSend(load, 200, int(console.size()));
@@ -128,12 +128,12 @@ TEST_F(CliConsoleTest, TheCliSendsTheBytesTheConsoleSends)
 // An override changes its own command's bytes and no other.
 TEST_F(CliConsoleTest, AnOverrideChangesOnlyItsCommand)
 {
-    StationLoad plain;
+    ProfileLoad plain;
     plain.ok = true;
-    StationLoad changed = plain;
+    ProfileLoad changed = plain;
     ASSERT_TRUE(changed.override(QStringLiteral("allarmi.soglia1=6 m/s")));
-    StationSender a(plain.values, {});
-    StationSender b(changed.values, {});
+    SendJob a(plain.values, {});
+    SendJob b(changed.values, {});
     ASSERT_EQ(a.items().size(), b.items().size());
     QStringList differing;
     for (qsizetype i = 0; i < a.items().size(); ++i)

@@ -4,7 +4,7 @@
 #include "devices/DeviceLock.h"
 #include "profile/StationProfile.h"
 #include "panelmodel/InputSchema.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 #include "stationbook/StationRegister.h"
 #include "support/PtyPair.h"
 
@@ -39,7 +39,7 @@ protected:
         ASSERT_TRUE(pty.isValid()) << pty.failure().toStdString();
         profile = dir.filePath(QStringLiteral("stazione.zarno"));
         // A profile saved whole: every input of the window as it starts.
-        writeProfile(profile, panelmodel::StationInputs().values());
+        writeProfile(profile, panelmodel::InputModel().values());
     }
 
     static void writeProfile(const QString& fileName, const QList<StationProfile::Value>& values)

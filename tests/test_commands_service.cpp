@@ -1,5 +1,5 @@
 #include "commands/ServiceCommands.h"
-#include "commands/StationCommands.h"
+#include "commands/SettingsCommands.h"
 
 #include "CommandsSupport.h"
 

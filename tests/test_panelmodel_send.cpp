@@ -5,7 +5,7 @@
 #include "panelmodel/ProfileSend.h"
 #include "panelmodel/InputCommand.h"
 #include "panelmodel/InputSchema.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 
 #include <QDateTime>
 
@@ -17,7 +17,7 @@
 
 using panelmodel::Origin;
 using panelmodel::ProfileSend;
-using panelmodel::StationInputs;
+using panelmodel::InputModel;
 using Outcome = panelmodel::ProfileSend::Outcome;
 
 namespace {
@@ -54,7 +54,7 @@ class PartialProfile : public ::testing::TestWithParam<PartialCase> {};
 TEST_P(PartialProfile, SendsOnlyTheCommandsItGivesEveryInputOf)
 {
     const PartialCase& c = GetParam();
-    StationInputs values;
+    InputModel values;
     values.apply(c.values);
     ProfileSend send(values);
     QStringList chosen = chosenCaptions(send);
@@ -96,9 +96,9 @@ const PartialCase kPartialCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PartialProfile, ::testing::ValuesIn(kPartialCases),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST(StationModel, TheServerUploadNeedsThePasswordGivenApart)
+TEST(InputModel, TheServerUploadNeedsThePasswordGivenApart)
 {
-    StationInputs values;
+    InputModel values;
     values.apply({{"internet", "Option1", "1"}, {"internet", "Text1_4", "10"}, {"internet", "Text1_1", "0"},
                   {"internet", "Text1_2", "0"}, {"internet", "Text1_3", "1"}, {"internet", "Text2_1", "utente"},
                   {"internet", "Text4_1", "meteo.it"}, {"internet", "Text5_1", "dati.php"},
@@ -131,7 +131,7 @@ class ValueCheck : public ::testing::TestWithParam<ValueCase> {};
 TEST_P(ValueCheck, RefusesWhatTheControllerCannotTake)
 {
     const ValueCase& c = GetParam();
-    StationInputs values;
+    InputModel values;
     const QString why = values.set(QString::fromLatin1(c.panel), QString::fromLatin1(c.key), QString::fromUtf8(c.value));
     EXPECT_EQ(why.isEmpty(), c.taken) << why.toStdString();
     if (!c.taken) {
@@ -152,9 +152,9 @@ const ValueCase kValueCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueCheck, ::testing::ValuesIn(kValueCases));
 
-TEST(StationModel, AValueTheOperatorTypedOutsideItsListIsRefusedBySend)
+TEST(InputModel, AValueTheOperatorTypedOutsideItsListIsRefusedBySend)
 {
-    StationInputs values;
+    InputModel values;
     values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("8"), Origin::Operator);
     ProfileSend send(values);
     const ProfileSend::Item* item = itemNamed(send, QStringLiteral("Command18"));
@@ -163,9 +163,9 @@ TEST(StationModel, AValueTheOperatorTypedOutsideItsListIsRefusedBySend)
     EXPECT_TRUE(item->refusal.contains(QStringLiteral("orario_0"))) << item->refusal.toStdString();
 }
 
-TEST(StationModel, OriginsAndOptionGroups)
+TEST(InputModel, OriginsAndOptionGroups)
 {
-    StationInputs values;
+    InputModel values;
     QStringList seen;
     values.setObserver([&](const QString& panel, const QString& key, const QString& value) {
         seen.append(panel + QLatin1Char('.') + key + QLatin1Char('=') + value);
@@ -182,7 +182,7 @@ TEST(StationModel, OriginsAndOptionGroups)
     EXPECT_TRUE(values.apply({{"utenti", "Option13_1", "1"}}).isEmpty());
     EXPECT_TRUE(seen.isEmpty());
     // A copy looks, it does not show.
-    StationInputs copy = values;
+    InputModel copy = values;
     copy.put(QStringLiteral("utenti"), QStringLiteral("Text12"), QStringLiteral("77"), Origin::Operator);
     EXPECT_TRUE(seen.isEmpty());
     // Secrets only when asked.
@@ -198,7 +198,7 @@ namespace {
 
 // What one build read and wrote is its own: a copy starts afresh, so that a
 // later build does not take an earlier one's writes for its own.
-TEST(StationModel, ACopyOfAPanelsValuesStartsWithNothingReadOrWritten)
+TEST(InputModel, ACopyOfAPanelsValuesStartsWithNothingReadOrWritten)
 {
     panelmodel::PanelValues values(QHash<QString, QString>{{QStringLiteral("Text8"), QStringLiteral("5")}});
     (void)values.value(QStringLiteral("Text8"));

@@ -5,7 +5,7 @@
 
 #include "panelmodel/InputSchema.h"
 #include "panelmodel/ProfileSend.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 #include "send/CommandSend.h"
 #include "send/ProfileRun.h"
 #include "serial/MSComm1.h"
@@ -23,7 +23,7 @@
 
 using panelmodel::Origin;
 using panelmodel::ProfileSend;
-using panelmodel::StationInputs;
+using panelmodel::InputModel;
 using Outcome = panelmodel::ProfileSend::Outcome;
 
 namespace {
@@ -117,7 +117,7 @@ class ProfileRunTest : public SendTest, public ::testing::WithParamInterface<Run
 TEST_P(ProfileRunTest, EndsAsThePortTheStopAndTheValuesSay)
 {
     const RunCase& c = GetParam();
-    StationInputs values;
+    InputModel values;
     values.apply(c.values);
     if (c.badValue)
         values.put(QStringLiteral("allarmi"), QStringLiteral("orario_0"), QStringLiteral("99"), Origin::Operator);

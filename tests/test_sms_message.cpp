@@ -210,7 +210,7 @@ TEST(SmsLog, ReceivedLinesNameTheStationOrTheUnknownSender)
     SmsInbox::Entry unknown{sms, std::nullopt};
     EXPECT_EQ(SmsLogLines::received(unknown),
               QStringLiteral("SMS ricevuto da sconosciuto (+393471234567) alle 12/03/2025 10:15:02: \"T+12C<0A>OK\""));
-    SmsInbox::Entry known{sms, Station{1, QStringLiteral("Monte Baldo"), sms.number, {}}};
+    SmsInbox::Entry known{sms, BookEntry{1, QStringLiteral("Monte Baldo"), sms.number, {}}};
     EXPECT_EQ(SmsLogLines::received(known), QStringLiteral("SMS ricevuto da Monte Baldo (+393471234567) alle "
                                                            "12/03/2025 10:15:02: \"T+12C<0A>OK\""));
 }

@@ -268,7 +268,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         book_ = std::make_unique<StationBook>(folder_.filePath(QStringLiteral("stazioni.sqlite")));
         ASSERT_TRUE(book_->open()) << book_->error().toStdString();
-        Station monte{0, QStringLiteral("Monte Baldo"), QStringLiteral("+393471234567"), {}};
+        BookEntry monte{0, QStringLiteral("Monte Baldo"), QStringLiteral("+393471234567"), {}};
         ASSERT_TRUE(book_->add(monte)) << book_->error().toStdString();
         inbox_ = std::make_unique<SmsInbox>(book_.get());
     }
@@ -315,7 +315,7 @@ TEST_F(SmsInboxTest, IncomingMessagesAreMatchedToTheirStationOrMarkedUnknown)
     EXPECT_EQ(inbox_->data(inbox_->index(1, SmsInbox::StationColumn)).toString(), QStringLiteral("Monte Baldo"));
 
     // The unknown number joins the book: the inbox follows.
-    Station other{0, QStringLiteral("Passo Rolle"), QStringLiteral("+39 333 0000000"), {}};
+    BookEntry other{0, QStringLiteral("Passo Rolle"), QStringLiteral("+39 333 0000000"), {}};
     ASSERT_TRUE(book_->add(other)) << book_->error().toStdString();
     inbox_->rematch();
     EXPECT_EQ(SmsInbox::senderName(inbox_->entries().at(0)), QStringLiteral("Passo Rolle"));

@@ -83,8 +83,8 @@ protected:
         {
             StationBook book(path);
             ASSERT_TRUE(book.open());
-            Station a{0, QStringLiteral("Asiago"), QStringLiteral("+393409998877"), {}};
-            Station b{0, QStringLiteral("Monte Baldo"), QStringLiteral("+393471234567"), {}};
+            BookEntry a{0, QStringLiteral("Asiago"), QStringLiteral("+393409998877"), {}};
+            BookEntry b{0, QStringLiteral("Monte Baldo"), QStringLiteral("+393471234567"), {}};
             ASSERT_TRUE(book.add(a));
             ASSERT_TRUE(book.add(b));
         }

@@ -4,7 +4,7 @@
 // profile against what a station was last sent.
 
 #include "panelmodel/ProfileDifferences.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 #include "stationbook/StationBook.h"
 #include "stationbook/RegisterThread.h"
 #include "stationbook/StationRegister.h"
@@ -74,7 +74,7 @@ void recordsAndReadsBack(Register& reg)
                                   QStringLiteral("cavo"))));
     ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Lago"), march.addDays(2), {thresholds("1 m/s", "2 m/s")})));
 
-    const QList<Register::Station> stations = reg.stations();
+    const QList<Register::LastSend> stations = reg.stations();
     ASSERT_EQ(stations.size(), 2);
     EXPECT_EQ(stations.at(0).name, QStringLiteral("Colle"));
     EXPECT_EQ(stations.at(0).sends, 3);
@@ -114,7 +114,7 @@ void recordsAndReadsBack(Register& reg)
     EXPECT_TRUE(lake.first().commands.at(0).sent());
     EXPECT_EQ(lake.first().commands.at(1).outcome, SendRecord::CommandOutcome::LeftOut);
     EXPECT_EQ(lake.first().commands.at(1).note, QStringLiteral("non inviato: mancano Soglia 2"));
-    for (const Register::Station& station : reg.stations())
+    for (const Register::LastSend& station : reg.stations())
         if (station.name == QLatin1String("Lago")) {
             EXPECT_EQ(station.sends, 2);
             EXPECT_EQ(station.outcome, QStringLiteral("inviata"));
@@ -198,7 +198,7 @@ TEST(StationRegister, DifferencesOfAProfileAgainstAStation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        panelmodel::StationInputs profile;
+        panelmodel::InputModel profile;
         profile.apply(c.profile);
         QStringList differing;
         for (const panelmodel::ProfileDifference& d : panelmodel::ProfileDifferences::between(profile, c.sent))

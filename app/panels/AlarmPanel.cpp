@@ -34,7 +34,7 @@ std::span<const panels::ControlRow> AlarmPanel::controlRows()
 AlarmPanel::AlarmPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, panelmodel::panelTable("allarmi")->look, rows, panelmodel::comboLists(QStringLiteral("allarmi")))
 {
-    addStationCommands();
+    addModelCommands();
     nameInputs(kAlarmInputLabels);
     setTabStops(kAlarmTabStops);
 }

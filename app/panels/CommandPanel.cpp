@@ -164,7 +164,7 @@ void CommandPanel::addServerUpload(QAbstractButton* button, std::function<comman
     add(std::move(command));
 }
 
-void CommandPanel::addStationCommands()
+void CommandPanel::addModelCommands()
 {
     for (const panelmodel::InputCommand* command : panelmodel::commandsOf(name())) {
         auto* button = require<QAbstractButton>(command->name, command->index);
@@ -182,7 +182,7 @@ void CommandPanel::addStationCommands()
 
 void CommandPanel::bindInputs()
 {
-    panelmodel::StationInputs& model = context_.model();
+    panelmodel::InputModel& model = context_.model();
     const QString panel = name();
     QHash<QString, QWidget*> inputs;
     for (const panels::ControlRow& row : rows_) {

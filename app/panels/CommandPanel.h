@@ -72,7 +72,7 @@ protected:
     // Registers every command of this panel that panelmodel/ describes: a
     // click builds it with the shared builder from the panel's inputs as
     // they are then (what the build writes back is shown in the panel).
-    void addStationCommands();
+    void addModelCommands();
 
     // The fixed command's text, as a build function returns it.
     static BuiltCommand built(commands::Command command) { return commands::Outcome{std::move(command)}; }

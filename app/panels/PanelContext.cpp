@@ -7,10 +7,10 @@ PanelContext::PanelContext(CommandSend& send) : send_(send)
     send_.setSecrets([this] { return model_ ? model_->takeSecrets() : QStringList(); });
 }
 
-panelmodel::StationInputs& PanelContext::model()
+panelmodel::InputModel& PanelContext::model()
 {
     if (!model_) {
-        model_ = std::make_unique<panelmodel::StationInputs>();
+        model_ = std::make_unique<panelmodel::InputModel>();
         model_->setObserver([this](const QString& panel, const QString& key, const QString& value) {
             if (const auto view = views_.value(panel))
                 view(key, value);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/panels/PanelCommand.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 
 #include <QHash>
 #include <QString>
@@ -22,7 +22,7 @@ public:
 
     // The station's inputs, which the panels' controls show and change;
     // made when first asked for (a panel shown, a profile used), not at start.
-    panelmodel::StationInputs& model();
+    panelmodel::InputModel& model();
     // Where every press and the profile's send go.
     CommandSend& send() { return send_; }
 
@@ -44,6 +44,6 @@ public:
 
 private:
     CommandSend& send_;
-    std::unique_ptr<panelmodel::StationInputs> model_;
+    std::unique_ptr<panelmodel::InputModel> model_;
     QHash<QString, std::function<void(const QString&, const QString&)>> views_;
 };

@@ -128,7 +128,7 @@ void Panels::ShowPanel(const QString& name)
     shown->show();
 }
 
-panelmodel::StationInputs& Panels::model()
+panelmodel::InputModel& Panels::model()
 {
     return context_->model();
 }

@@ -18,7 +18,7 @@ class CommandPanel;
 class PanelContext;
 struct PanelCommand;
 class ServerUploadProgress;
-namespace panelmodel { class StationInputs; }
+namespace panelmodel { class InputModel; }
 class CommandSend;
 
 // The ten stacked panels of the panel area, the eight selector buttons and
@@ -49,7 +49,7 @@ public:
     void placeSelectorsAfter(QWidget* previous);
 
     // The model of the station's inputs that the panels show.
-    panelmodel::StationInputs& model();
+    panelmodel::InputModel& model();
     // Where every press and the profile's send go.
     CommandSend& send();
 

@@ -33,7 +33,7 @@ SdCardPanel::SdCardPanel(PanelContext& context, QWidget* area, std::span<const p
 {
     auto* picture = require<QLabel>("Picture2");
     picture->setPixmap(Pictures::sdCard(picture->size(), picture->devicePixelRatioF()));
-    addStationCommands();
+    addModelCommands();
     nameInputs(kSdCardInputLabels);
     setTabStops(kSdCardTabStops);
 }

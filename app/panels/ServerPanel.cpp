@@ -42,7 +42,7 @@ ServerPanel::ServerPanel(PanelContext& context, QWidget* area, std::span<const p
 {
     // The password is hidden while typed; what is sent is the text itself.
     password_->setEchoMode(QLineEdit::Password);
-    addStationCommands();
+    addModelCommands();
     nameInputs(kServerInputLabels);
     setTabStops(kServerTabStops);
 }

@@ -36,7 +36,7 @@ std::span<const panels::ControlRow> ServicePanel::controlRows()
 ServicePanel::ServicePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, panelmodel::panelTable("setting")->look, rows, panelmodel::comboLists(QStringLiteral("setting")))
 {
-    addStationCommands();
+    addModelCommands();
     nameInputs(kServiceInputLabels);
     setTabStops(kServiceTabStops);
 }

@@ -2,7 +2,7 @@
 
 #include "app/panels/PanelContext.h"
 #include "commands/FixedCommands.h"
-#include "commands/StationCommands.h"
+#include "commands/SettingsCommands.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -36,7 +36,7 @@ std::span<const panels::ControlRow> SettingsPanel::controlRows()
 SettingsPanel::SettingsPanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, panelmodel::panelTable("impostazioni")->look, rows)
 {
-    addStationCommands();
+    addModelCommands();
     nameInputs(kStationInputLabels);
     setTabStops(kStationTabStops);
 }

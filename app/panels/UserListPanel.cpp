@@ -33,7 +33,7 @@ UserListPanel::UserListPanel(PanelContext& context, QWidget* area, std::span<con
     : CommandPanel(context, area, panelmodel::panelTable("utenti")->look, rows)
 {
     // Command15 index 1 has no action: it is no command button.
-    addStationCommands();
+    addModelCommands();
     nameInputs(kUserListInputLabels);
     setTabStops(kUserListTabStops);
 }

@@ -25,7 +25,7 @@ VoiceMessagePanel::VoiceMessagePanel(PanelContext& context, QWidget* area, std::
     : CommandPanel(context, area, panelmodel::panelTable("messag")->look, rows)
 {
     // Only check boxes and a button: each is named by its caption.
-    addStationCommands();
+    addModelCommands();
     nameInputs({});
     setTabStops(kVoiceMessageTabStops);
 }

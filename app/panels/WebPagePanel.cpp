@@ -31,7 +31,7 @@ std::span<const panels::ControlRow> WebPagePanel::controlRows()
 WebPagePanel::WebPagePanel(PanelContext& context, QWidget* area, std::span<const panels::ControlRow> rows)
     : CommandPanel(context, area, panelmodel::panelTable("pagina_web")->look, rows, panelmodel::comboLists(QStringLiteral("pagina_web")))
 {
-    addStationCommands();
+    addModelCommands();
     nameInputs(kWebPageInputLabels);
     setTabStops(kWebPageTabStops);
 }

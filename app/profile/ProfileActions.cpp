@@ -380,7 +380,7 @@ bool ProfileActions::compare()
         if (!answered(error))
             return;
         QStringList names;
-        for (const StationRegister::Station& station : stations)
+        for (const StationRegister::LastSend& station : stations)
             names.append(station.name);
         const QString station = asker_->chooseStation(names, read.header.station);
         if (station.isEmpty())
@@ -398,7 +398,7 @@ bool ProfileActions::compare()
 void ProfileActions::compareWith(const QString& fileName, const StationProfile::ReadResult& read,
                                  const QString& station, const QList<StationRegister::Send>& history)
 {
-    panelmodel::StationInputs profile;
+    panelmodel::InputModel profile;
     profile.apply(read.values);
     const QList<panelmodel::ProfileDifference> differences =
         panelmodel::ProfileDifferences::between(profile, StationRegister::lastValuesOf(history));

@@ -9,7 +9,7 @@
 #include "commands/FixedCommands.h"
 #include "commands/MediaCommands.h"
 #include "commands/ServiceCommands.h"
-#include "commands/StationCommands.h"
+#include "commands/SettingsCommands.h"
 #include "commands/UserListCommands.h"
 #include "commands/WebCommands.h"
 

@@ -20,7 +20,7 @@ enum class CommandKind {
     WebPageTest,
     RamTest,
     CancelDiversions,
-    // Station settings.
+    // BookEntry settings.
     Unit,        // first: 0 knots, 1 m/s, 2 km/h
     DoubleAlarm, // first: 0 off, 1 on
     PinChange,   // text: the new PIN

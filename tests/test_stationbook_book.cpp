@@ -1,23 +1,20 @@
+// The station book in a real SQLite file: made on first use, names and
+// numbers checked, a file of a later version or of another program refused
+// untouched, another program's lock never holding the caller.
+
 // The station book in its SQLite file, and where the PIN is kept.
-#include "pinstore/KeychainSecretStore.h"
-#include "pinstore/PinKeeper.h"
-#include "pinstore/SecretStore.h"
 #include "stationbook/StationBook.h"
 
-#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
-#include <QDBusConnection>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -28,17 +25,6 @@
 #include <functional>
 
 namespace {
-
-bool until(const std::function<bool()>& done)
-{
-    QDeadlineTimer limit(20000);
-    while (!done()) {
-        if (limit.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 QByteArray contents(const QString& path)
 {
@@ -71,9 +57,9 @@ void runSql(const QString& path, const QStringList& statements)
     QSqlDatabase::removeDatabase(QStringLiteral("outside"));
 }
 
-Station station(const char* name, const char* number, const char* note = "")
+BookEntry station(const char* name, const char* number, const char* note = "")
 {
-    return Station{0, QString::fromUtf8(name), QString::fromUtf8(number), QString::fromUtf8(note)};
+    return BookEntry{0, QString::fromUtf8(name), QString::fromUtf8(number), QString::fromUtf8(note)};
 }
 
 class StationBookTest : public ::testing::Test {
@@ -89,7 +75,7 @@ TEST_F(StationBookTest, MadeOnFirstUseAndReopenedWithItsStations)
     {
         StationBook book(path());
         ASSERT_TRUE(book.open()) << book.error().toStdString();
-        for (Station s : {station("Passo Rolle", "+39 333 1112222", "tetto del rifugio"),
+        for (BookEntry s : {station("Passo Rolle", "+39 333 1112222", "tetto del rifugio"),
                           station("monte Baldo", "+393471234567"), station("Asiago", "0039 340 9998877")}) {
             ASSERT_TRUE(book.add(s)) << book.error().toStdString();
             EXPECT_GT(s.id, 0);
@@ -100,7 +86,7 @@ TEST_F(StationBookTest, MadeOnFirstUseAndReopenedWithItsStations)
     StationBook again(path());
     ASSERT_TRUE(again.open()) << again.error().toStdString();
     QStringList names;
-    for (const Station& s : again.stations())
+    for (const BookEntry& s : again.stations())
         names << s.name;
     EXPECT_EQ(names, (QStringList{"Asiago", "monte Baldo", "Passo Rolle"}));
     EXPECT_EQ(again.stations().at(0).number, QStringLiteral("+393409998877"));
@@ -113,8 +99,8 @@ TEST_F(StationBookTest, ChangesAndRemovalsLast)
     {
         StationBook book(path());
         ASSERT_TRUE(book.open());
-        Station a = station("Asiago", "+393409998877");
-        Station b = station("Passo Rolle", "+393331112222");
+        BookEntry a = station("Asiago", "+393409998877");
+        BookEntry b = station("Passo Rolle", "+393331112222");
         ASSERT_TRUE(book.add(a));
         ASSERT_TRUE(book.add(b));
         rolle = b.id;
@@ -127,14 +113,14 @@ TEST_F(StationBookTest, ChangesAndRemovalsLast)
     StationBook again(path());
     ASSERT_TRUE(again.open());
     ASSERT_EQ(again.stations().size(), 1);
-    EXPECT_EQ(again.stations().first(), (Station{rolle, "Rolle", "+393331112222", "spostata"}));
+    EXPECT_EQ(again.stations().first(), (BookEntry{rolle, "Rolle", "+393331112222", "spostata"}));
 }
 
 TEST_F(StationBookTest, FoundByNameRegardlessOfCaseAndFilteredByAnyField)
 {
     StationBook book(path());
     ASSERT_TRUE(book.open());
-    for (Station s : {station("Monte Baldo", "+393471234567", "anemometro nuovo"),
+    for (BookEntry s : {station("Monte Baldo", "+393471234567", "anemometro nuovo"),
                       station("Passo Rolle", "+393331112222"), station("Baldo Sud", "+393409998877")})
         ASSERT_TRUE(book.add(s));
 
@@ -142,9 +128,9 @@ TEST_F(StationBookTest, FoundByNameRegardlessOfCaseAndFilteredByAnyField)
     EXPECT_EQ(book.findByName(QStringLiteral("monte baldo"))->number, QStringLiteral("+393471234567"));
     EXPECT_FALSE(book.findByName(QStringLiteral("Monte")).has_value());
 
-    const auto names = [](const QList<Station>& list) {
+    const auto names = [](const QList<BookEntry>& list) {
         QStringList out;
-        for (const Station& s : list)
+        for (const BookEntry& s : list)
             out << s.name;
         return out;
     };
@@ -159,11 +145,11 @@ TEST_F(StationBookTest, BadStationsAreRefusedWithTheReasonAndNotWritten)
 {
     StationBook book(path());
     ASSERT_TRUE(book.open());
-    Station first = station("Monte Baldo", "+393471234567");
+    BookEntry first = station("Monte Baldo", "+393471234567");
     ASSERT_TRUE(book.add(first));
 
     const struct {
-        Station station;
+        BookEntry station;
         const char* reasonHolds;
     } cases[]{
         {station("", "+393471234567"), "manca il nome"},
@@ -180,7 +166,7 @@ TEST_F(StationBookTest, BadStationsAreRefusedWithTheReasonAndNotWritten)
         EXPECT_TRUE(book.error().contains(QString::fromUtf8(c.reasonHolds))) << book.error().toStdString();
         EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path()))) << book.error().toStdString();
     }
-    Station renamed = first;
+    BookEntry renamed = first;
     renamed.number = QStringLiteral("12");
     EXPECT_FALSE(book.update(renamed));
 
@@ -205,7 +191,7 @@ TEST_F(StationBookTest, ANewerFileIsRefusedAndLeftByteForByte)
     EXPECT_TRUE(book.error().contains(QStringLiteral("versione più recente"))) << book.error().toStdString();
     EXPECT_TRUE(book.error().contains(QStringLiteral("versione 7")));
     EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path())));
-    Station s = station("Nuova", "+393331112222");
+    BookEntry s = station("Nuova", "+393331112222");
     EXPECT_FALSE(book.add(s));
 
     EXPECT_EQ(contents(path()), before);
@@ -248,7 +234,7 @@ TEST_F(StationBookTest, SqlFailuresNameTheFileAndTheReason)
     StationBook book(path());
     ASSERT_TRUE(book.open());
     runSql(path(), {"DROP TABLE stations"});
-    Station s = station("Monte Baldo", "+393471234567");
+    BookEntry s = station("Monte Baldo", "+393471234567");
     EXPECT_FALSE(book.add(s));
     EXPECT_TRUE(book.error().contains(QDir::toNativeSeparators(path()))) << book.error().toStdString();
     EXPECT_TRUE(book.error().contains(QStringLiteral("aggiunta della stazione «Monte Baldo» non riuscita")))
@@ -269,8 +255,8 @@ TEST_F(StationBookTest, TwoBooksOpenAtOnceKeepTheirOwnFiles)
     StationBook b(folder_.filePath(QStringLiteral("b.sqlite")));
     ASSERT_TRUE(a.open());
     ASSERT_TRUE(b.open());
-    Station sa = station("Alfa", "+393471234567");
-    Station sb = station("Beta", "+393331112222");
+    BookEntry sa = station("Alfa", "+393471234567");
+    BookEntry sb = station("Beta", "+393331112222");
     ASSERT_TRUE(a.add(sa));
     ASSERT_TRUE(b.add(sb));
     StationBook a2(folder_.filePath(QStringLiteral("a.sqlite")));
@@ -279,215 +265,13 @@ TEST_F(StationBookTest, TwoBooksOpenAtOnceKeepTheirOwnFiles)
     EXPECT_EQ(a2.stations().first().name, QStringLiteral("Alfa"));
 }
 
-// A secret store in memory, that can be made to fail.
-class MemoryStore : public SecretStore {
-public:
-    void probe(ProbeDone done) override
-    {
-        if (!silentProbe)
-            later([=, this] { done(unavailable); });
-        else
-            lateProbe = done;
-    }
-    void read(const QString& key, ReadDone done) override
-    {
-        if (silent)
-            return;
-        later([=, this] {
-            if (!failure.isEmpty())
-                done(std::nullopt, failure);
-            else
-                done(secrets.contains(key) ? std::optional<QString>(secrets.value(key)) : std::nullopt, QString());
-        });
-    }
-    void write(const QString& key, const QString& secret, WriteDone done) override
-    {
-        if (silent)
-            return;
-        later([=, this] {
-            if (failure.isEmpty())
-                secrets.insert(key, secret);
-            done(failure);
-        });
-    }
-    void remove(const QString& key, WriteDone done) override
-    {
-        later([=, this] {
-            if (failure.isEmpty())
-                secrets.remove(key);
-            done(failure);
-        });
-    }
-
-    QMap<QString, QString> secrets;
-    QString unavailable;
-    QString failure;
-    // Never answers a read or a save; the check is answered only by hand (lateProbe).
-    bool silent = false;
-    bool silentProbe = false;
-    ProbeDone lateProbe;
-
-private:
-    void later(std::function<void()> f) { QTimer::singleShot(0, &context_, f); }
-    QObject context_;
-};
-
-template <typename Result>
-Result waitFor(const std::function<void(std::function<void(Result)>)>& start)
-{
-    std::optional<Result> result;
-    start([&](Result r) { result = r; });
-    EXPECT_TRUE(until([&] { return result.has_value(); }));
-    return result.value_or(Result());
-}
-
-TEST_F(StationBookTest, ThePinLivesInTheKeeperAndTheStoreNeverInTheBook)
-{
-    const QString pin = QStringLiteral("735");
-    StationBook book(path());
-    ASSERT_TRUE(book.open());
-    Station s = station("Monte Baldo", "+393471234567", "PIN nel portachiavi");
-    ASSERT_TRUE(book.add(s));
-
-    MemoryStore store;
-    {
-        PinKeeper keeper(&store);
-        keeper.checkStore();
-        ASSERT_TRUE(until([&] { return keeper.canRemember(); }));
-        const QString error = waitFor<QString>([&](auto done) { keeper.keep(s.number, pin, true, done); });
-        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_EQ(keeper.sessionPin(QStringLiteral("+39 347 1234567")), pin);
-        ASSERT_TRUE(book.update(s));
-    }
-    EXPECT_EQ(store.secrets.values(), QStringList{pin});
-    EXPECT_FALSE(contents(path()).contains(pin.toUtf8()));
-
-    // The next session finds it in the store; not remembering takes it out.
-    PinKeeper next(&store);
-    next.checkStore();
-    ASSERT_TRUE(until([&] { return next.canRemember(); }));
-    EXPECT_FALSE(next.sessionPin(s.number).has_value());
-    std::optional<QString> recalled;
-    bool answered = false;
-    next.recall(s.number, [&](const std::optional<QString>& p, const QString&) {
-        recalled = p;
-        answered = true;
-    });
-    ASSERT_TRUE(until([&] { return answered; }));
-    EXPECT_EQ(recalled, pin);
-    EXPECT_TRUE(waitFor<QString>([&](auto done) { next.keep(s.number, pin, false, done); }).isEmpty());
-    EXPECT_TRUE(store.secrets.isEmpty());
-    EXPECT_EQ(next.sessionPin(s.number), pin);
-
-    // A failing store: the PIN stays for the session, the reason is told.
-    store.failure = QStringLiteral("archivio bloccato");
-    const QString failed = waitFor<QString>([&](auto done) { next.keep(s.number, pin, true, done); });
-    EXPECT_TRUE(failed.contains(QStringLiteral("archivio bloccato"))) << failed.toStdString();
-    EXPECT_EQ(next.sessionPin(s.number), pin);
-}
-
-TEST(PinKeeperStore, WithoutAStoreThePinIsForTheSessionAndTheReasonIsTold)
-{
-    MemoryStore closed;
-    closed.unavailable = QStringLiteral("sul desktop non c'è un archivio delle password");
-    PinKeeper keeper(&closed);
-    bool checked = false;
-    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
-    keeper.checkStore();
-    ASSERT_TRUE(until([&] { return checked; }));
-    EXPECT_FALSE(keeper.canRemember());
-    EXPECT_EQ(keeper.whyNotRemember(), closed.unavailable);
-    const QString error = waitFor<QString>([&](auto done) { keeper.keep(QStringLiteral("+393471234567"), "123", true, done); });
-    EXPECT_TRUE(error.contains(QStringLiteral("solo per questa sessione"))) << error.toStdString();
-    EXPECT_TRUE(closed.secrets.isEmpty());
-    EXPECT_EQ(keeper.sessionPin(QStringLiteral("+393471234567")), QStringLiteral("123"));
-}
-
-// The real store on a session bus without a secret service: not offered,
-// with the reason.
-TEST(PinKeeperStore, TheDesktopStoreIsNotOfferedWhenTheSessionHasNone)
-{
-    PrivateBus session(QStringLiteral("session"));
-    if (!session.problem().isEmpty())
-        GTEST_SKIP() << session.problem().toStdString();
-    KeychainSecretStore store;
-    PinKeeper keeper(&store);
-    bool checked = false;
-    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
-    keeper.checkStore();
-    ASSERT_TRUE(until([&] { return checked; }));
-    EXPECT_FALSE(keeper.canRemember());
-    EXPECT_TRUE(keeper.whyNotRemember().contains(QStringLiteral("archivio delle password")))
-        << keeper.whyNotRemember().toStdString();
-}
-
-// A store that never answers: not offered after its check's two seconds
-// (nor later, when its answer comes after all), and a save or a read told
-// as failed within five, the PIN kept for the session.
-TEST(PinKeeperStore, AStoreThatNeverAnswersIsToldWithinItsTimeLimits)
-{
-    MemoryStore silent;
-    silent.silentProbe = true;
-    silent.silent = true;
-    PinKeeper keeper(&silent);
-    bool checked = false;
-    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
-    QElapsedTimer clock;
-    clock.start();
-    keeper.checkStore();
-    ASSERT_TRUE(until([&] { return checked; }));
-    EXPECT_FALSE(keeper.canRemember());
-    EXPECT_TRUE(keeper.whyNotRemember().contains(QStringLiteral("non ha risposto"))) << keeper.whyNotRemember().toStdString();
-    // Its answer, too late, changes nothing.
-    ASSERT_TRUE(bool(silent.lateProbe));
-    silent.lateProbe(QString());
-    EXPECT_FALSE(keeper.canRemember());
-
-    // Offered, then silent: a save is told as not done, once.
-    MemoryStore answering;
-    PinKeeper second(&answering);
-    second.checkStore();
-    ASSERT_TRUE(until([&] { return second.canRemember(); }));
-    answering.silent = true;
-    int told = 0;
-    QString error;
-    second.keep(QStringLiteral("+393471234567"), QStringLiteral("123"), true, [&](const QString& e) {
-        ++told;
-        error = e;
-    });
-    ASSERT_TRUE(until([&] { return told > 0; }));
-    EXPECT_TRUE(error.contains(QStringLiteral("non è stato salvato"))) << error.toStdString();
-    EXPECT_EQ(second.sessionPin(QStringLiteral("+393471234567")), QStringLiteral("123"));
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_EQ(told, 1);
-}
-
-// A secret service's name on the session bus with nothing QtKeychain can
-// reach behind it: not offered.
-TEST(PinKeeperStore, AStoreOnTheBusThatCannotBeReachedIsNotOffered)
-{
-    PrivateBus session(QStringLiteral("session"));
-    if (!session.problem().isEmpty())
-        GTEST_SKIP() << session.problem().toStdString();
-    QDBusConnection squatter = session.connect(QStringLiteral("squatter"));
-    ASSERT_TRUE(squatter.registerService(QStringLiteral("org.freedesktop.secrets")));
-    KeychainSecretStore store;
-    PinKeeper keeper(&store);
-    bool checked = false;
-    QObject::connect(&keeper, &PinKeeper::storeChecked, [&] { checked = true; });
-    keeper.checkStore();
-    ASSERT_TRUE(until([&] { return checked; }));
-    EXPECT_FALSE(keeper.canRemember()) << "offered a store that saves nothing";
-    EXPECT_FALSE(keeper.whyNotRemember().isEmpty());
-}
-
 // Names that fool the eye are refused: a reversed number, two entries that
 // look alike, a name over two rows, one wider than any window.
 TEST_F(StationBookTest, NamesThatFoolTheEyeAreRefused)
 {
     StationBook book(path());
     ASSERT_TRUE(book.open()) << book.error().toStdString();
-    Station first = station("Caf\u00e9 Alto", "+393471234567");
+    BookEntry first = station("Caf\u00e9 Alto", "+393471234567");
     ASSERT_TRUE(book.add(first)) << book.error().toStdString();
     struct Case {
         const char* what;
@@ -506,12 +290,12 @@ TEST_F(StationBookTest, NamesThatFoolTheEyeAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Station other{0, c.name, QStringLiteral("+393470000000"), {}};
+        BookEntry other{0, c.name, QStringLiteral("+393470000000"), {}};
         EXPECT_FALSE(book.add(other));
         EXPECT_TRUE(book.error().contains(QString::fromUtf8(c.reasonHolds))) << book.error().toStdString();
     }
     EXPECT_EQ(book.stations().size(), 1);
-    Station fine = station("Monte Rosa", "+393470000000");
+    BookEntry fine = station("Monte Rosa", "+393470000000");
     EXPECT_TRUE(book.add(fine)) << book.error().toStdString();
 }
 
@@ -539,7 +323,7 @@ TEST_F(StationBookTest, ALockedBookNeverStallsAndWorksOnceReleased)
         held.start();
         EXPECT_TRUE(book.open()) << book.error().toStdString();
         EXPECT_LT(held.elapsed(), 100);
-        Station s = station("Monte Baldo", "+393471234567");
+        BookEntry s = station("Monte Baldo", "+393471234567");
         held.restart();
         EXPECT_FALSE(book.add(s));
         EXPECT_LT(held.elapsed(), 100);
@@ -572,7 +356,7 @@ TEST_F(StationBookTest, ABookThatCannotBeMadeLeavesNoFileAndIsMadeLater)
     EXPECT_FALSE(opened);
     EXPECT_FALSE(book.error().isEmpty());
     EXPECT_FALSE(QFile::exists(path())) << "an empty file was left";
-    Station s = station("Monte Baldo", "+393471234567");
+    BookEntry s = station("Monte Baldo", "+393471234567");
     EXPECT_TRUE(book.add(s)) << book.error().toStdString();
 }
 

@@ -2,7 +2,7 @@
 
 #include "panelmodel/ProfilePlan.h"
 #include "panelmodel/ProfileSend.h"
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 #include "stationbook/SendRecord.h"
 
 #include <QDateTime>
@@ -22,7 +22,7 @@ class SessionLog;
 // the commands whose every input the profile (with the overrides) gives;
 // each command goes through the send (ProfileRun), with the
 // controller's replies collected.
-class StationSender {
+class SendJob {
 public:
     struct Options {
         int pauseMs = panelmodel::kDefaultPauseMs;
@@ -37,7 +37,7 @@ public:
     // How long the last command waits for reply lines at most.
     static constexpr int kLastReplyMaxMs = 1000;
 
-    StationSender(const panelmodel::StationInputs& values, Options options);
+    SendJob(const panelmodel::InputModel& values, Options options);
 
     // Every command the values build, grouped by panel in profile order.
     const QList<panelmodel::ProfileSend::Item>& items() const { return send_->items(); }
@@ -71,7 +71,7 @@ public:
     SendRecord planned(const QString& station, const QString& profileFile) const;
 
 private:
-    panelmodel::StationInputs values_;
+    panelmodel::InputModel values_;
     Options options_;
     std::unique_ptr<panelmodel::ProfileSend> send_;
     QList<int> chosen_;

@@ -1,4 +1,4 @@
-#include "commands/StationCommands.h"
+#include "commands/SettingsCommands.h"
 
 #include "commands/TextPieces.h"
 

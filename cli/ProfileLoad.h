@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 
 #include <QList>
 #include <QPair>
@@ -10,14 +10,14 @@
 // A station's values for zarno-cli: a profile file read with the console's
 // own checks (all or nothing), then the overrides "panel.key=value", each
 // through the same checks.
-struct StationLoad {
+struct ProfileLoad {
     bool ok = false;
     QString station;       // the profile's station name
-    panelmodel::StationInputs values;
+    panelmodel::InputModel values;
     QStringList errors;    // Italian, one line each, naming the key
     QStringList skipped;   // keys of a newer minor format, left aside
 
-    static StationLoad fromFile(const QString& fileName);
+    static ProfileLoad fromFile(const QString& fileName);
     // Sets one override "panel.key=value" (or panel.key and value apart).
     bool override(const QString& assignment);
     bool override(const QString& target, const QString& value);

@@ -1,13 +1,13 @@
-#include "cli/StationLoad.h"
+#include "cli/ProfileLoad.h"
 
 #include "profile/ProfileFile.h"
 #include "profile/StationProfile.h"
 #include "panelmodel/InputSchema.h"
 
 
-StationLoad StationLoad::fromFile(const QString& fileName)
+ProfileLoad ProfileLoad::fromFile(const QString& fileName)
 {
-    StationLoad load;
+    ProfileLoad load;
     const QString head = QStringLiteral("Il profilo \"%1\" non è stato caricato: ").arg(fileName);
     // Read as the console reads it: only a regular file, of a sane size.
     const StationProfile::ReadResult read = ProfileFile::load(fileName, panelmodel::InputSchema::schema());
@@ -23,7 +23,7 @@ StationLoad StationLoad::fromFile(const QString& fileName)
     return load;
 }
 
-bool StationLoad::override(const QString& assignment)
+bool ProfileLoad::override(const QString& assignment)
 {
     const qsizetype equals = assignment.indexOf(QLatin1Char('='));
     if (equals < 0) {
@@ -34,7 +34,7 @@ bool StationLoad::override(const QString& assignment)
     return override(assignment.left(equals), assignment.mid(equals + 1));
 }
 
-bool StationLoad::override(const QString& target, const QString& value)
+bool ProfileLoad::override(const QString& target, const QString& value)
 {
     const qsizetype dot = target.indexOf(QLatin1Char('.'));
     if (dot <= 0) {

@@ -1,4 +1,4 @@
-#include "cli/StationRun.h"
+#include "cli/JobRun.h"
 
 #include "cli/PortOpening.h"
 #include "cli/StopSignals.h"
@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <memory>
 
-void StationRun::run(SendReport::Station& station, StationSender& sender)
+void JobRun::run(SendReport::Entry& station, SendJob& sender)
 {
     SendRecord& record = station.record;
     const QString name = record.station;
@@ -62,7 +62,7 @@ void StationRun::run(SendReport::Station& station, StationSender& sender)
     if (log)
         log->portStateMaybeChanged();
 
-    const auto told = [this, &name](int number, int total, const StationSender::Record& command) {
+    const auto told = [this, &name](int number, int total, const SendJob::Record& command) {
         if (this->progress) {
             this->progress(number, total, command);
             return;
@@ -78,7 +78,7 @@ void StationRun::run(SendReport::Station& station, StationSender& sender)
     record.outcome = SendRecord::Outcome::Interrupted;
     if (recorded)
         recorded(record);
-    const StationSender::Result result = sender.send(connection, *prompts, log.get(), stopAsked, record, told, recorded);
+    const SendJob::Result result = sender.send(connection, *prompts, log.get(), stopAsked, record, told, recorded);
     if (progressLine) {
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);

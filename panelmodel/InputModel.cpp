@@ -1,4 +1,4 @@
-#include "panelmodel/StationInputs.h"
+#include "panelmodel/InputModel.h"
 
 #include "panelmodel/InputCommand.h"
 #include "panelmodel/InputSchema.h"
@@ -28,18 +28,18 @@ QString where(const QString& panel, const QString& key)
 
 } // namespace
 
-StationInputs::StationInputs()
+InputModel::InputModel()
 {
     for (const ProfilePanel& p : InputSchema::schema())
         panels_.insert(p.name, InputSchema::startValues(p.name));
 }
 
-Origin StationInputs::origin(const QString& panel, const QString& key) const
+Origin InputModel::origin(const QString& panel, const QString& key) const
 {
     return origins_.value(where(panel, key), Origin::Start);
 }
 
-void StationInputs::store(const QString& panel, const QString& key, const QString& value, Origin origin)
+void InputModel::store(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     PanelValues& values = panels_[panel];
     const bool changed = values.all().value(key) != value;
@@ -49,7 +49,7 @@ void StationInputs::store(const QString& panel, const QString& key, const QStrin
         observer_(panel, key, value);
 }
 
-void StationInputs::setOne(const QString& panel, const QString& key, const QString& value, Origin origin)
+void InputModel::setOne(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     const ProfileField* field = fieldOf(panel, key);
     if (!field)
@@ -64,12 +64,12 @@ void StationInputs::setOne(const QString& panel, const QString& key, const QStri
     store(panel, key, value, origin);
 }
 
-void StationInputs::put(const QString& panel, const QString& key, const QString& value, Origin origin)
+void InputModel::put(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     setOne(panel, key, value, origin);
 }
 
-QStringList StationInputs::apply(const QList<StationProfile::Value>& values, Origin origin)
+QStringList InputModel::apply(const QList<StationProfile::Value>& values, Origin origin)
 {
     const QHash<QString, PanelValues> before = panels_;
     // Options set to 0 first: choosing one afterwards then leaves the group
@@ -91,7 +91,7 @@ QStringList StationInputs::apply(const QList<StationProfile::Value>& values, Ori
     return changed;
 }
 
-QString StationInputs::set(const QString& panel, const QString& key, const QString& value, Origin origin)
+QString InputModel::set(const QString& panel, const QString& key, const QString& value, Origin origin)
 {
     const ProfileField* field = fieldOf(panel, key);
     if (!field)
@@ -102,7 +102,7 @@ QString StationInputs::set(const QString& panel, const QString& key, const QStri
     return {};
 }
 
-QList<StationProfile::Value> StationInputs::values(bool withSecrets) const
+QList<StationProfile::Value> InputModel::values(bool withSecrets) const
 {
     QList<StationProfile::Value> all;
     for (const ProfilePanel& p : InputSchema::schema())
@@ -112,7 +112,7 @@ QList<StationProfile::Value> StationInputs::values(bool withSecrets) const
     return all;
 }
 
-BuiltCommand StationInputs::build(const InputCommand& command, const BuildContext& context, Origin origin)
+BuiltCommand InputModel::build(const InputCommand& command, const BuildContext& context, Origin origin)
 {
     const QString panel = QString::fromLatin1(command.panel);
     PanelValues values = panels_.value(panel);
@@ -126,14 +126,14 @@ BuiltCommand StationInputs::build(const InputCommand& command, const BuildContex
     return built;
 }
 
-QStringList StationInputs::inputsOf(const InputCommand& command) const
+QStringList InputModel::inputsOf(const InputCommand& command) const
 {
     PanelValues values = panels_.value(QString::fromLatin1(command.panel));
     command.build(values, {});
     return values.read();
 }
 
-QStringList StationInputs::missing(const InputCommand& command, const QStringList& read) const
+QStringList InputModel::missing(const InputCommand& command, const QStringList& read) const
 {
     const QString panel = QString::fromLatin1(command.panel);
     QStringList names;
@@ -144,7 +144,7 @@ QStringList StationInputs::missing(const InputCommand& command, const QStringLis
     return names;
 }
 
-QString StationInputs::invalid(const InputCommand& command, const QStringList& read) const
+QString InputModel::invalid(const InputCommand& command, const QStringList& read) const
 {
     const QString panel = QString::fromLatin1(command.panel);
     for (const QString& key : read) {
@@ -157,7 +157,7 @@ QString StationInputs::invalid(const InputCommand& command, const QStringList& r
     return {};
 }
 
-QString StationInputs::masked(const InputCommand& command, const QStringList& read, const QString& text) const
+QString InputModel::masked(const InputCommand& command, const QStringList& read, const QString& text) const
 {
     const QString panel = QString::fromLatin1(command.panel);
     QString shown = text;

@@ -1,4 +1,4 @@
-#include "cli/StationSender.h"
+#include "cli/SendJob.h"
 
 #include "panelmodel/InputSchema.h"
 #include "panelmodel/ProfileDifferences.h"
@@ -48,7 +48,7 @@ private:
 
 } // namespace
 
-StationSender::StationSender(const panelmodel::StationInputs& values, Options options)
+SendJob::SendJob(const panelmodel::InputModel& values, Options options)
     : values_(values), options_(std::move(options))
 {
     send_ = std::make_unique<panelmodel::ProfileSend>(values_,
@@ -56,7 +56,7 @@ StationSender::StationSender(const panelmodel::StationInputs& values, Options op
     chosen_ = send_->given();
 }
 
-QStringList StationSender::notSent() const
+QStringList SendJob::notSent() const
 {
     QStringList lines;
     for (const panelmodel::ProfileSend::Item& item : items())
@@ -65,7 +65,7 @@ QStringList StationSender::notSent() const
     return lines;
 }
 
-QString StationSender::nothingToSend() const
+QString SendJob::nothingToSend() const
 {
     const auto nothing = send_->nothingToSend(chosen_);
     if (!nothing)
@@ -78,12 +78,12 @@ QString StationSender::nothingToSend() const
     return panelmodel::ProfileSend::message(none);
 }
 
-SendRecord StationSender::planned(const QString& station, const QString& profileFile) const
+SendRecord SendJob::planned(const QString& station, const QString& profileFile) const
 {
     return send_->planned(chosen_, station, profileFile, QStringLiteral("zarno-cli"));
 }
 
-StationSender::Result StationSender::send(SerialConnection& connection, Prompts& prompts, SessionLog* log,
+SendJob::Result SendJob::send(SerialConnection& connection, Prompts& prompts, SessionLog* log,
                                           std::function<bool()> stopAsked, SendRecord& record,
                                           std::function<void(int, int, const Record&)> progress,
                                           std::function<void(const SendRecord&)> stepped)

@@ -31,14 +31,14 @@ enum class Origin {
 // profile reader and writer and the PDF summary read the same model.
 // Setting an option of a panel lets the other options of its group go, as
 // the window's exclusive group does.
-class StationInputs {
+class InputModel {
 public:
     // Every panel's start values.
-    StationInputs();
+    InputModel();
     // A copy holds the values and their origins; the observer stays with
     // the original (a copy is for looking, not for showing).
-    StationInputs(const StationInputs& other) : panels_(other.panels_), origins_(other.origins_) {}
-    StationInputs& operator=(const StationInputs& other)
+    InputModel(const InputModel& other) : panels_(other.panels_), origins_(other.origins_) {}
+    InputModel& operator=(const InputModel& other)
     {
         panels_ = other.panels_;
         origins_ = other.origins_;

@@ -1,4 +1,4 @@
-#include "commands/StationCommands.h"
+#include "commands/SettingsCommands.h"
 
 #include "CommandsSupport.h"
 
@@ -6,7 +6,7 @@
 
 using namespace commands;
 
-TEST(StationCommands, DoubleAlarmWritesTheOptionCode)
+TEST(SettingsCommands, DoubleAlarmWritesTheOptionCode)
 {
     expectRows<OptionCommand>({
         {"ticked", doubleAlarm(true), {{"P##D19", "C#D19"}, "1"}},
@@ -14,7 +14,7 @@ TEST(StationCommands, DoubleAlarmWritesTheOptionCode)
     });
 }
 
-TEST(StationCommands, PinChange)
+TEST(SettingsCommands, PinChange)
 {
     const std::string seven(7, ' ');
     expectRows<Command>({
@@ -28,7 +28,7 @@ TEST(StationCommands, PinChange)
     EXPECT_EQ(pinChange("123").sms.size(), 12u);
 }
 
-TEST(StationCommands, FunctionFlags)
+TEST(SettingsCommands, FunctionFlags)
 {
     auto flags = [](bool c8, bool c12, bool c9, bool c10, bool c13) {
         FunctionFlags f;
@@ -49,7 +49,7 @@ TEST(StationCommands, FunctionFlags)
     });
 }
 
-TEST(StationCommands, ClockSettingReadsByPosition)
+TEST(SettingsCommands, ClockSettingReadsByPosition)
 {
     expectRows<Command>({
         {"one-digit hour with '.'", clockSetting("9.05.03", "07/08/2010"), {"PO0905070810", "O0905070810#"}},
