@@ -98,6 +98,38 @@ std::optional<StationsCsv> StationsCsv::read(const QString& fileName, QStringLis
     return csv;
 }
 
+namespace {
+
+// What is wrong with the first line: no "stazione", a column twice, one
+// that is neither "stazione", "porta", "profilo" nor an input.
+QStringList headerFaults(const QStringList& columns)
+{
+    QStringList faults;
+    if (!columns.contains(QStringLiteral("stazione")))
+        faults.append(QStringLiteral("riga 1: manca la colonna \"stazione\"."));
+    QSet<QString> seen;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const QString& column = columns.at(c);
+        if (seen.contains(column)) {
+            faults.append(QStringLiteral("riga 1, colonna %1: la colonna \"%2\" compare due volte.").arg(c + 1).arg(column));
+            continue;
+        }
+        seen.insert(column);
+        if (column == QLatin1String("stazione") || column == QLatin1String("porta")
+            || column == QLatin1String("profilo"))
+            continue;
+        if (!isColumnOfInput(column))
+            faults.append(QStringLiteral("riga 1, colonna %1: \"%2\" non è una colonna nota: servono \"stazione\", "
+                                         "\"porta\", \"profilo\" o un campo Pannello.Controllo (per esempio "
+                                         "impostazioni.Text9).")
+                              .arg(c + 1)
+                              .arg(column));
+    }
+    return faults;
+}
+
+} // namespace
+
 std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStringList* why)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -125,29 +157,10 @@ std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStri
     for (QString& column : columns)
         column = column.trimmed();
 
-    QStringList faults;
     const qsizetype stationColumn = columns.indexOf(QStringLiteral("stazione"));
     const qsizetype portColumn = columns.indexOf(QStringLiteral("porta"));
     const qsizetype profileColumn = columns.indexOf(QStringLiteral("profilo"));
-    if (stationColumn < 0)
-        faults.append(QStringLiteral("riga 1: manca la colonna \"stazione\"."));
-    QSet<QString> seen;
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        const QString& column = columns.at(c);
-        if (seen.contains(column)) {
-            faults.append(QStringLiteral("riga 1, colonna %1: la colonna \"%2\" compare due volte.").arg(c + 1).arg(column));
-            continue;
-        }
-        seen.insert(column);
-        if (c == stationColumn || c == portColumn || c == profileColumn)
-            continue;
-        if (!isColumnOfInput(column))
-            faults.append(QStringLiteral("riga 1, colonna %1: \"%2\" non è una colonna nota: servono \"stazione\", "
-                                         "\"porta\", \"profilo\" o un campo Pannello.Controllo (per esempio "
-                                         "impostazioni.Text9).")
-                              .arg(c + 1)
-                              .arg(column));
-    }
+    QStringList faults = headerFaults(columns);
 
     StationsCsv csv;
     QHash<QString, int> names; // folded name -> line
