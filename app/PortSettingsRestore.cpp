@@ -1,6 +1,7 @@
 #include "app/PortSettingsRestore.h"
 
 #include "serial/MSComm1.h"
+#include "serial/StoredLine.h"
 #include "core/PortSettingsStore.h"
 #include "core/Prompts.h"
 
@@ -16,9 +17,10 @@ void RestorePortSettings(MSComm1& comm, bool& echo, Prompts& prompts, QString pe
         return true;
     };
 
+    // The line settings and the flow control, as zarno-cli puts them too.
     if (!stored.settings.isEmpty()) {
-        if (!comm.setSettings(stored.settings))
-            pending = comm.errorDescription();
+        if (const StoredLine::Result line = StoredLine::applySettings(comm, stored); line.refused != StoredLine::Step::None)
+            pending = line.why;
         if (test())
             return;
     }
@@ -31,12 +33,9 @@ void RestorePortSettings(MSComm1& comm, bool& echo, Prompts& prompts, QString pe
     }
 
     if (stored.hasHandshaking) {
-        if (stored.handshaking) {
-            if (!comm.setHandshaking(*stored.handshaking))
-                pending = comm.errorDescription();
-        } else {
-            pending = stored.handshakingFailure;
-        }
+        if (const StoredLine::Result line = StoredLine::applyHandshaking(comm, stored);
+            line.refused != StoredLine::Step::None)
+            pending = line.why;
         if (test())
             return;
     }

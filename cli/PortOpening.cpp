@@ -6,6 +6,7 @@
 #include "devices/DevicePortLocator.h"
 #include "serial/MSComm1.h"
 #include "serial/PortLocator.h"
+#include "serial/StoredLine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -23,14 +24,9 @@ int PortOpening::portNumber(const QString& port)
 
 PortOpening::Result PortOpening::open(MSComm1& comm, const QString& port, const QString& settings, QString* message)
 {
-    const StoredPortSettings stored = PortSettingsStore::load();
-    const QString line = settings.isEmpty() ? stored.settings : settings;
-    if (!line.isEmpty() && !comm.setSettings(line)) {
-        *message = comm.errorDescription();
-        return Result::BadInput;
-    }
-    if (stored.handshaking && !comm.setHandshaking(*stored.handshaking)) {
-        *message = comm.errorDescription();
+    if (const StoredLine::Result line = StoredLine::apply(comm, PortSettingsStore::load(), settings);
+        line.refused != StoredLine::Step::None) {
+        *message = line.why;
         return Result::BadInput;
     }
     if (port.isEmpty()) {
@@ -61,10 +57,9 @@ PortOpening::Result PortOpening::check(const QString& port, const QString& setti
                                        QString* device)
 {
     MSComm1 comm;
-    const StoredPortSettings stored = PortSettingsStore::load();
-    const QString line = settings.isEmpty() ? stored.settings : settings;
-    if (!line.isEmpty() && !comm.setSettings(line)) {
-        *message = comm.errorDescription();
+    if (const StoredLine::Result line = StoredLine::apply(comm, PortSettingsStore::load(), settings);
+        line.refused != StoredLine::Step::None) {
+        *message = line.why;
         return Result::BadInput;
     }
     if (port.isEmpty()) {
