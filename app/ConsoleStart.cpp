@@ -2,7 +2,6 @@
 
 #include "app/Console.h"
 #include "app/FontListPreload.h"
-#include "app/SessionBusPreload.h"
 #include "app/Startup.h"
 #include "app/TerminationSignals.h"
 #include "app/frmTerminal.h"
@@ -21,15 +20,13 @@ int ConsoleStart::run(int argc, char** argv) const
     if (!displayAvailable())
         return 1;
     // From within the application's constructor, as soon as the display is
-    // connected: the session bus connected on a second thread, the font list
-    // read on a third. Added here, not at load time, so that only a program
-    // that starts the console does it.
+    // connected: the font list read on a second thread. Added here, not at
+    // load time, so that only a program that starts the console does it.
     qAddPreRoutine(startWithinApplication);
     QApplication app(argc, argv);
     mark("application");
-    // Joins the threads begun in the constructor before the application goes.
+    // Joins the thread begun in the constructor before the application goes.
     const FontListPreload fontList;
-    const SessionBusPreload sessionBus;
     prepareApplication(app);
     mark("prepare");
     QtPrompts prompts(nullptr);

@@ -2,7 +2,6 @@
 
 #include "app/ConsoleStyle.h"
 #include "app/FontListPreload.h"
-#include "app/SessionBusPreload.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +21,6 @@
 
 void startWithinApplication()
 {
-    connectSessionBusEarly();
     readFontListEarly();
 }
 

@@ -12,7 +12,5 @@ bool displayAvailable();
 // For Q_COREAPP_STARTUP_FUNCTION, the program's one start-up function (Qt
 // calls several in the reverse order of their registration), run from within
 // the application's constructor as soon as the display is connected: begins
-// connecting to the session bus, for the accessibility bridge
-// (SessionBusPreload), and reading the font list (FontListPreload), each on a
-// thread of its own.
+// reading the font list (FontListPreload) on a thread of its own.
 void startWithinApplication();

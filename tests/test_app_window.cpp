@@ -7,9 +7,7 @@
 #include "Presses.h"
 
 #include "app/FontListPreload.h"
-#include "app/SessionBusPreload.h"
 #include "app/Startup.h"
-#include "support/PrivateBus.h"
 #include "app/panels/CommandPanel.h"
 #include "app/panels/Panels.h"
 #include "WindowParts.h"
@@ -23,7 +21,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDBusConnectionInterface>
 #include <QDialog>
 #include <QMenu>
 #include <QApplication>
@@ -93,31 +90,15 @@ TEST(FontListPreload, TakesOverTheThreadStartedWithTheApplication)
     EXPECT_TRUE(later.started());
 }
 
-// From within the application's constructor the session bus is connected on
-// a second thread while the window is built: the shared connection the
-// accessibility bridge then asks for is the one made there, already up, on
-// the bus the desktop gives.
-TEST(SessionBusPreload, MakesTheSharedConnectionToTheGivenBusBeforeTheWindowAsks)
+// From within the application's constructor the font list is read on a
+// second thread while the window is built; a second call starts no second
+// thread, and the preload made after the application takes it over.
+TEST(FontListPreload, StartsOnceWithinTheApplication)
 {
-    const PrivateBus bus(QStringLiteral("session"));
-    if (!bus.problem().isEmpty())
-        GTEST_SKIP() << bus.problem().toStdString();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     startWithinApplication();
-    startWithinApplication(); // a second call starts no second thread
-    {
-        const SessionBusPreload preload;
-        EXPECT_TRUE(preload.started());
-        const FontListPreload fontList;
-        EXPECT_TRUE(fontList.started());
-    }
-    // Looked up by name, an existing connection is returned, none is made.
-    const QDBusConnection shared(QStringLiteral("qt_default_session_bus"));
-    ASSERT_TRUE(shared.isConnected());
-    EXPECT_FALSE(shared.baseService().isEmpty());
-    EXPECT_TRUE(bus.connect(QStringLiteral("witness")).interface()->isServiceRegistered(shared.baseService()));
-    const SessionBusPreload later;
-    EXPECT_TRUE(later.started());
+    startWithinApplication();
+    const FontListPreload fontList;
+    EXPECT_TRUE(fontList.started());
 }
 
 using WindowTest = ConsoleOnPty;
