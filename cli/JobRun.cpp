@@ -83,7 +83,7 @@ void JobRun::run(SendReport::Entry& station, SendJob& sender)
         std::fprintf(stderr, "\r\033[K");
         std::fflush(stderr);
     }
-    station.message = panelmodel::ProfileSend::message(result.run);
+    station.message = panelmodel::ProfileSend::message(result.run, &record);
     // The port closes (and its lock file goes) before anything is reported.
     comm.setPortOpen(false);
     if (log) {

@@ -148,9 +148,11 @@ BuiltCommand ProfileSend::build(int index, const std::string& optionCode)
     return values_.build(*items_.at(index).command, {optionCode, clock_()});
 }
 
-QString ProfileSend::message(const Result& result)
+QString ProfileSend::message(const Result& result, const SendRecord* record)
 {
-    const QString count = QStringLiteral("Comandi inviati: %1 di %2.").arg(result.sent).arg(result.total);
+    const QString count = QStringLiteral("Comandi inviati: %1 di %2.")
+                              .arg(record ? record->sent() : result.sent)
+                              .arg(record ? record->chosen() : result.total);
     switch (result.outcome) {
     case Outcome::Done:
         return QStringLiteral("Profilo inviato. ") + count;

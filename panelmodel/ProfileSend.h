@@ -84,7 +84,8 @@ public:
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
 
     // How a send ended, for the operator: one text per outcome.
-    static QString message(const Result& result);
+    // With the send's record, the count of commands sent is read from it.
+    static QString message(const Result& result, const SendRecord* record = nullptr);
 
 private:
     InputModel& values_;

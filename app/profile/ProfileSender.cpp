@@ -47,7 +47,7 @@ ProfileSender::Result ProfileSender::send(panelmodel::ProfileSend& send, const Q
         progress->finish();
     progress.reset();
 
-    QString text = panelmodel::ProfileSend::message(result);
+    QString text = panelmodel::ProfileSend::message(result, record);
     if (ended)
         if (const QString note = ended(result); !note.isEmpty())
             text += QLatin1Char('\n') + note;
