@@ -372,6 +372,19 @@ QString MSComm1::portLabel(const QString& device) const
     return label;
 }
 
+#ifdef Q_OS_UNIX
+bool MSComm1::heldExclusively(const QString& device)
+{
+    const int fd = ::open(QFile::encodeName(device).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int exclusive = 0;
+    const bool held = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0;
+    ::close(fd);
+    return held;
+}
+#endif
+
 bool MSComm1::openPort()
 {
     if (port_->isOpen())
@@ -397,17 +410,35 @@ bool MSComm1::openPort()
                           .arg(settings_.toString(), unsupported));
     }
 
+    // The device itself, whatever name leads to it (/dev/serial/by-id/...,
+    // by-path, a link of one's own): its lock is named after the device,
+    // as other programs name theirs.
+    const QString resolved = QFileInfo(device).canonicalFilePath().isEmpty() ? device
+                                                                             : QFileInfo(device).canonicalFilePath();
     // While closed these only record what open() applies.
-    port_->setPortName(device);
+    port_->setPortName(resolved);
     applyLine(settings_, nullptr);
     applyFlow(handshaking_, nullptr);
 
-    // Another running program's lock file is respected whatever its form:
-    // the port's own lock would take a file it cannot read for a stale one.
+    // Another running program's lock file is respected whatever its form
+    // and whichever of the two names it was made after: the port's own lock
+    // would take a file it cannot read for a stale one.
     if (const PortLocator* locator = this->locator()) {
-        if (const QString held = locator->liveLockHolder(device); !held.isEmpty())
-            return fail(portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1.").arg(held));
+        for (const QString& name : {resolved, device}) {
+            if (const QString held = locator->liveLockHolder(name); !held.isEmpty())
+                return fail(portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1.").arg(held));
+            if (name == device)
+                break;
+        }
     }
+#ifdef Q_OS_UNIX
+    // Root opens a line another program holds in exclusive mode (TIOCEXCL)
+    // all the same: the mode is asked first, and such a line is left alone.
+    if (::geteuid() == 0 && heldExclusively(resolved))
+        return fail(portLabel(device)
+                    + QStringLiteral(": impossibile aprire la porta, è già in uso da un altro programma che la "
+                                     "tiene in modo esclusivo."));
+#endif
 
     ++configuring_;
     const bool opened = port_->open(QIODevice::ReadWrite);

@@ -117,6 +117,8 @@ private:
     // "Porta Com<N>", with the device in brackets when it is given.
     QString portLabel(const QString& device = QString()) const;
     bool openPort();
+    // Whether another program holds `device` in exclusive mode (TIOCEXCL).
+    static bool heldExclusively(const QString& device);
     // What CommPort opens now: its tie, the device that replaced it, or the
     // N-th device of the system.
     PortTarget target() const;

@@ -1,6 +1,8 @@
 // Another program's hold on a serial line is respected, whatever form it
-// takes: a lock file of its PID as ten ASCII digits or as a binary int, or
-// flock() on the line itself. A dead program's lock file is replaced.
+// takes and whatever name the line is opened by (a link such as
+// /dev/serial/by-id/...): a lock file of its PID as ten ASCII digits or as a
+// binary int, flock() on the line itself, or the line's exclusive mode
+// (which root's open would pass). A dead program's lock file is replaced.
 
 #include "devices/DeviceLock.h"
 #include "devices/DevicePortLocator.h"
@@ -10,23 +12,26 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
 
-enum class Hold { AsciiLive, BinaryLive, AsciiDead, FlockOnLine };
+enum class Hold { AsciiLive, BinaryLive, AsciiDead, FlockOnLine, Exclusive };
 
 struct LockCase {
     const char* name;
     Hold hold;
     bool opens;
     const char* reason; // a part of the refusal
+    bool viaLink = false; // opened by a link to the line, not its own name
 };
 
 class LockForms : public ::testing::TestWithParam<LockCase> {
@@ -94,16 +99,26 @@ TEST_P(LockForms, TheLineOpensOnlyWhenNobodyElseHoldsIt)
         ASSERT_GE(lineFd, 0);
         ASSERT_EQ(::flock(lineFd, LOCK_EX | LOCK_NB), 0);
         break;
+    case Hold::Exclusive:
+        lineFd = ::open(QFile::encodeName(pty.slavePath()).constData(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(lineFd, 0);
+        ASSERT_EQ(::ioctl(lineFd, TIOCEXCL), 0);
+        break;
     }
+
+    QTemporaryDir links;
+    ASSERT_TRUE(links.isValid());
+    const QString link = links.filePath(QStringLiteral("usb-Centralina-if00-port0"));
+    ASSERT_TRUE(QFile::link(pty.slavePath(), link));
 
     MSComm1 comm;
     comm.setLocator(&DevicePortLocator::system());
-    const bool opened = comm.reopen(pty.slavePath());
+    const bool opened = comm.reopen(c.viaLink ? link : pty.slavePath());
     EXPECT_EQ(opened, c.opens) << comm.errorDescription().toStdString();
     if (!c.opens) {
         EXPECT_TRUE(comm.errorDescription().contains(QString::fromUtf8(c.reason))) << comm.errorDescription().toStdString();
         // The other program's lock file is still there, untouched.
-        if (c.hold != Hold::FlockOnLine) {
+        if (c.hold != Hold::FlockOnLine && c.hold != Hold::Exclusive) {
             EXPECT_EQ(DeviceLock::ownerPid(lockPath), pid);
         }
     } else {
@@ -119,6 +134,12 @@ const LockCase kLockCases[] = {
     {"BinaryLive", Hold::BinaryLive, false, "processo"},
     {"AsciiDead", Hold::AsciiDead, true, ""},
     {"FlockOnLine", Hold::FlockOnLine, false, "flock"},
+    // Root's open passes the exclusive mode; another user's open fails on it.
+    {"Exclusive", Hold::Exclusive, false, "in uso"},
+    {"AsciiLiveByALink", Hold::AsciiLive, false, "processo", true},
+    {"AsciiDeadByALink", Hold::AsciiDead, true, "", true},
+    {"FlockOnLineByALink", Hold::FlockOnLine, false, "flock", true},
+    {"ExclusiveByALink", Hold::Exclusive, false, "in uso", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LockForms, ::testing::ValuesIn(kLockCases),
