@@ -193,8 +193,10 @@ std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStri
             row.port = values.at(portColumn).trimmed();
         if (profileColumn >= 0)
             row.profile = values.at(profileColumn).trimmed();
+        // An empty cell (or one of blanks) changes nothing: the profile's
+        // value stays, never an empty one nobody chose.
         for (qsizetype c = 0; c < columns.size(); ++c)
-            if (c != stationColumn && c != portColumn && c != profileColumn)
+            if (c != stationColumn && c != portColumn && c != profileColumn && !values.at(c).trimmed().isEmpty())
                 row.overrides.append({columns.at(c), values.at(c)});
         csv.rows.append(row);
     }

@@ -48,6 +48,10 @@ QString RegisterThread::location()
 bool RegisterThread::record(const StationRegister::Send& send)
 {
     error_.clear();
+    if (const QString problem = StationRegister::locationProblem(location()); !problem.isEmpty()) {
+        error_ = problem;
+        return false;
+    }
     if (!here_) {
         const QString where = location();
         here_ = std::make_unique<StationRegister>(where, local_);

@@ -1,5 +1,6 @@
 #include "stationbook/StationRegister.h"
 
+#include "core/CsvCell.h"
 #include "core/PortSettingsStore.h"
 #include "stationbook/BookSchema.h"
 #include "stationbook/ServerProbe.h"
@@ -17,6 +18,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 #include <QVariant>
@@ -63,9 +65,7 @@ QVariant text(const QString& value)
 
 QString csvField(const QString& text)
 {
-    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return CsvCell::of(text);
 }
 
 } // namespace
@@ -102,6 +102,34 @@ QString StationRegister::configured(const QString& file)
 bool StationRegister::isServer(const QString& location)
 {
     return location.startsWith(QLatin1String("postgresql://")) || location.startsWith(QLatin1String("postgres://"));
+}
+
+QString StationRegister::locationProblem(const QString& location)
+{
+    if (isServer(location)) {
+        const QUrl url(location);
+        if (!url.isValid() || url.host().isEmpty())
+            return QStringLiteral("Registro: \"%1\" non è un indirizzo postgresql://utente@host:porta/database valido.")
+                .arg(url.adjusted(QUrl::RemovePassword).toString());
+        // A password written here shows in `ps`, in the shell's history and
+        // in the settings file: libpq takes it from its own places instead.
+        if (!url.password().isEmpty())
+            return QStringLiteral("Registro condiviso %1: la password non va scritta nell'indirizzo (si vedrebbe "
+                                  "nell'elenco dei processi e nella cronologia). Darla nel file ~/.pgpass (una riga "
+                                  "host:porta:database:utente:password, permessi 0600) o nella variabile PGPASSWORD, "
+                                  "e togliere \":password\" dall'indirizzo.")
+                .arg(url.adjusted(QUrl::RemovePassword).toString());
+        return {};
+    }
+    // Anything else is a file: a name that looks like another kind of
+    // address is refused rather than made a folder of.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    if (scheme.match(location).hasMatch())
+        return QStringLiteral("Registro: \"%1\" non è né un file né un indirizzo postgresql://utente@host:porta/database.")
+            .arg(QUrl(location).adjusted(QUrl::RemovePassword).toString());
+    if (location.trimmed().isEmpty())
+        return QStringLiteral("Registro: manca il file o l'indirizzo.");
+    return {};
 }
 
 QString StationRegister::takeNotice()
@@ -181,6 +209,10 @@ bool StationRegister::openServer()
 
 bool StationRegister::open()
 {
+    if (const QString problem = locationProblem(location_); !problem.isEmpty()) {
+        error_ = problem;
+        return false;
+    }
     const bool local = openLocal();
     if (!isServer(location_))
         return local;
@@ -520,8 +552,9 @@ QString StationRegister::toCsv()
                                  "esito_comando;risposte;valori\n");
     for (const LastSend& station : stations()) {
         for (const Send& send : history(station.name)) {
-            const QString head = QStringList{csvField(send.station), timeText(send.at), send.way, csvField(send.profileFile),
-                                             send.profileHash, SendRecord::word(send.outcome)}
+            const QString head = QStringList{csvField(send.station), timeText(send.at), csvField(send.way),
+                                             csvField(send.profileFile), csvField(send.profileHash),
+                                             SendRecord::word(send.outcome)}
                                      .join(QLatin1Char(';'));
             if (send.commands.isEmpty())
                 out += head + QStringLiteral(";;;;;;;\n");
@@ -530,7 +563,8 @@ QString StationRegister::toCsv()
                 for (const Value& v : c.values)
                     values.append(v.panel + QLatin1Char('.') + v.key + QLatin1Char('=') + v.value);
                 out += head + QLatin1Char(';')
-                       + QStringList{c.panel, c.objectName, csvField(c.caption), csvField(c.text), SendRecord::word(c.outcome),
+                       + QStringList{csvField(c.panel), csvField(c.objectName), csvField(c.caption), csvField(c.text),
+                                     SendRecord::word(c.outcome),
                                      csvField(c.replies.join(QStringLiteral(" | "))), csvField(values.join(QStringLiteral(", ")))}
                              .join(QLatin1Char(';'))
                        + QLatin1Char('\n');

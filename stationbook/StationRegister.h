@@ -54,6 +54,10 @@ public:
     // team's server), else `file`.
     static QString configured(const QString& file);
     static bool isServer(const QString& location);
+    // Why `location` can be no register (a password written into the
+    // address, an address of another kind, nothing); empty when it can.
+    // open() refuses such a location.
+    static QString locationProblem(const QString& location);
 
     // Opens the register (and, for a server, sends on what waits locally).
     bool open();

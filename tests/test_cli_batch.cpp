@@ -242,6 +242,28 @@ TEST_F(Batch, TwoRowsOnOnePortWaitForTheSwap)
     EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "inviata"}));
 }
 
+// An empty cell is no value: the profile's stays, whether the cell is empty,
+// blank or quoted empty; a value in the cell takes its place.
+TEST_F(Batch, AnEmptyCellLeavesTheProfilesValue)
+{
+    const struct {
+        const char* what;
+        QByteArray cell;
+        const char* goes;
+    } cases[] = {
+        {"empty", "", "P##586"},
+        {"blanks", "   ", "P##586"},
+        {"quoted empty", "\"\"", "P##586"},
+        {"a value", "7 m/s", "P##786"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("s.csv"), "stazione;porta;profilo;allarmi.soglia1\nAlfa;" + portOf(0) + ";a.zarno;" + c.cell + "\n");
+        EXPECT_EQ(run({"batch", "s.csv", "--dry-run", "--no-clock"}), 0) << err.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.goes))) << out.toStdString();
+    }
+}
+
 // Ctrl+C twice: the batch ends at once, and still leaves its report (the
 // stations in flight "interrotta", with the commands that went) and no lock
 // file of its ports.

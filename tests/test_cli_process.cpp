@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -273,6 +274,32 @@ TEST_F(CliProcess, ARegisterThatCannotBeUsedSendsNothingAndLeavesAForeignFileAlo
               0)
         << err.toStdString();
     EXPECT_FALSE(wire.isEmpty());
+}
+
+// A register named wrongly is refused before the first byte: a password
+// written into the address (it would show in `ps`) is never repeated, and a
+// name that is no file and no postgresql:// address makes no folder.
+TEST_F(CliProcess, ARegisterNamedWronglyIsRefusedAndThePasswordNeverShown)
+{
+    const struct {
+        const char* book;
+        const char* said;
+    } cases[] = {
+        {"postgresql://zarno:Segreta7@127.0.0.1:1/lotto", "~/.pgpass"},
+        {"postgres:/garbage", "né un file né un indirizzo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.book);
+        EXPECT_EQ(run({"send", profile, "--port", pty.slavePath(), "--only", "allarmi", "--no-log", "--book",
+                       QString::fromLatin1(c.book)}),
+                  2)
+            << err.toStdString();
+        EXPECT_EQ(wire, QByteArray());
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("Segreta7"))) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("postgres:")));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("postgres:"))));
+    }
 }
 
 // The new PIN of a PIN change goes to the controller, and is masked in the
