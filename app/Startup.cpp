@@ -4,6 +4,9 @@
 #include "app/FontListPreload.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -26,6 +29,16 @@ void startWithinApplication()
 
 void prepareApplication(QApplication& app)
 {
+    // Qt's own dialogs and buttons (the file dialogs, Cancel, Open) in
+    // Italian, as the rest of the console: Qt's translations (package
+    // qt6-translations-l10n). Once, however often the application is prepared.
+    if (!app.findChild<QTranslator*>(QStringLiteral("qtbase_it"))) {
+        auto* qt = new QTranslator(&app);
+        qt->setObjectName(QStringLiteral("qtbase_it"));
+        if (qt->load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qt);
+    }
     // One style everywhere, so that the buttons' fill colours show as drawn.
     app.setStyle(new ConsoleStyle);
     // The form fonts, by their metric-compatible free equivalents where the

@@ -40,7 +40,7 @@ using Clock = std::chrono::steady_clock;
 class BenchAsker : public ProfileAsker {
 public:
     QString saveFileName(const QString&) override { return {}; }
-    QString openFileName() override { return {}; }
+    QString openFileName(const QString&) override { return {}; }
     QString pdfFileName(const QString&) override { return {}; }
     bool stationAndNote(QString&, QString&) override { return true; }
     std::optional<ProfileSendChoice> chooseCommands(const QList<ProfileSendRow>& rows, const QString&) override

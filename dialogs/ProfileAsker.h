@@ -38,8 +38,9 @@ public:
 
     // A file name to write the profile to; empty when cancelled.
     virtual QString saveFileName(const QString& suggested) = 0;
-    // A profile file to read; empty when cancelled.
-    virtual QString openFileName() = 0;
+    // A profile file to read, the dialog titled for what it is read for
+    // ("Carica profilo", "Confronta con un profilo"); empty when cancelled.
+    virtual QString openFileName(const QString& title) = 0;
     // A file name for the PDF summary; empty when cancelled.
     virtual QString pdfFileName(const QString& suggested) = 0;
     // The station's name and a note; false when cancelled.

@@ -26,9 +26,9 @@ QString QtProfileAsker::saveFileName(const QString& suggested)
     return name;
 }
 
-QString QtProfileAsker::openFileName()
+QString QtProfileAsker::openFileName(const QString& title)
 {
-    return QFileDialog::getOpenFileName(parent_, QStringLiteral("Carica profilo"), QString(), kProfileFilter);
+    return QFileDialog::getOpenFileName(parent_, title, QString(), kProfileFilter);
 }
 
 QString QtProfileAsker::pdfFileName(const QString& suggested)

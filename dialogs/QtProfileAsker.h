@@ -11,7 +11,7 @@ public:
     explicit QtProfileAsker(QWidget* parent) : parent_(parent) {}
 
     QString saveFileName(const QString& suggested) override;
-    QString openFileName() override;
+    QString openFileName(const QString& title) override;
     QString pdfFileName(const QString& suggested) override;
     bool stationAndNote(QString& station, QString& note) override;
     std::optional<ProfileSendChoice> chooseCommands(const QList<ProfileSendRow>& rows,

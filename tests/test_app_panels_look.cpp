@@ -14,6 +14,9 @@
 #include "app/frmTerminal.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,6 +172,17 @@ TEST(DarkDesktopTest, FormColoursStayReadable)
     EXPECT_EQ(colour("Command22", QPalette::ButtonText), QColor(Qt::white));
     EXPECT_EQ(colour("setting", QPalette::Window), QColor(30, 30, 30).lighter(104));
     EXPECT_EQ(colour("Option8", QPalette::WindowText), QColor(Qt::white));
+}
+
+// Qt's own dialogs and buttons speak Italian, as the console does.
+TEST(ApplicationLanguage, QtsOwnDialogsSpeakItalian)
+{
+    prepareApplication(*qApp);
+    prepareApplication(*qApp); // once is enough, twice changes nothing
+    QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annulla"));
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')), QStringLiteral("Apri"));
+    EXPECT_EQ(qApp->findChildren<QTranslator*>().size(), 1);
 }
 
 TEST(ApplicationFont, MenusAndBoxesUseAProportionalSans)

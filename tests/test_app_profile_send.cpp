@@ -452,6 +452,7 @@ TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
     asker.rows.clear();
     // The register answers on its own thread; the send window comes then.
     ASSERT_TRUE(actions->compare());
+    EXPECT_EQ(asker.openTitles.last(), QStringLiteral("Confronta con un profilo"));
     ASSERT_TRUE(waitUntil([&] { return !asker.rows.isEmpty(); }, 5000));
     EXPECT_TRUE(asker.offeredStations.contains(QStringLiteral("Colle")));
     QStringList fields;

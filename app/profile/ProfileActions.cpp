@@ -262,7 +262,7 @@ bool ProfileActions::loadFrom(const QString& fileName, QString* message)
 
 bool ProfileActions::load()
 {
-    const QString fileName = asker_->openFileName();
+    const QString fileName = asker_->openFileName(QStringLiteral("Carica profilo"));
     if (fileName.isEmpty())
         return false;
     QString message;
@@ -353,7 +353,7 @@ QString ProfileActions::recordSend(SendRecord& record)
 
 bool ProfileActions::compare()
 {
-    const QString fileName = asker_->openFileName();
+    const QString fileName = asker_->openFileName(QStringLiteral("Confronta con un profilo"));
     if (fileName.isEmpty())
         return false;
     const StationProfile::ReadResult read = ProfileFile::load(fileName, inputs_.schema());

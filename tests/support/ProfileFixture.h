@@ -54,7 +54,11 @@ public:
         saveSuggested = suggested;
         return fileName;
     }
-    QString openFileName() override { return fileName; }
+    QString openFileName(const QString& title) override
+    {
+        openTitles.append(title);
+        return fileName;
+    }
     QString pdfFileName(const QString& suggested) override
     {
         pdfSuggested = suggested;
@@ -91,6 +95,7 @@ public:
     }
 
     QString fileName;
+    QStringList openTitles; // the open dialogs' titles, in order
     QString pdfName;
     QString comparedStation;
     QStringList offeredStations;
