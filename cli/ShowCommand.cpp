@@ -53,9 +53,15 @@ int show(const QStringList& arguments)
         return kRefused;
     }
     SendJob sender(load.values, {});
-    printPlan(sender);
-    if (const QString why = sender.nothingToSend(); !why.isEmpty())
+    // As send would: a profile that sends nothing (the clock alone is no
+    // send) is said so, with what it leaves out, and no plan is listed.
+    if (const QString why = sender.nothingToSend(); !why.isEmpty()) {
+        for (const QString& line : sender.notSent())
+            err(line);
         err(why);
+        return kRefused;
+    }
+    printPlan(sender);
     return kDone;
 }
 

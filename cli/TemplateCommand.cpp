@@ -38,10 +38,11 @@ int profileTemplate(const QStringList& arguments)
 {
     QCommandLineParser parser;
     const CommandText text{QStringLiteral("template [PANNELLO...]"),
-                           QStringLiteral("Scrive un profilo con ogni campo dei pannelli indicati (tutti, senza "
-                                          "nomi): la descrizione di ciascuno in una nota, i valori che accetta e il "
-                                          "valore con cui la console parte. Da modificare e togliere ciò che non si "
-                                          "vuole inviare: un profilo invia solo i comandi di cui dà tutti i campi.")};
+                           QStringLiteral("Scrive un modello di profilo con ogni campo dei pannelli indicati (tutti, "
+                                          "senza nomi): la descrizione di ciascuno in una nota, i valori che accetta "
+                                          "e, come nota anch'esso, il valore con cui la console parte. Un campo si "
+                                          "invia togliendo il ; davanti e scrivendone il valore: un modello non "
+                                          "modificato non invia nulla.")};
     if (!parse(parser, arguments, {}, text))
         return kRefused;
     const QStringList wanted = parser.positionalArguments().mid(1);
@@ -55,7 +56,8 @@ int profileTemplate(const QStringList& arguments)
         }
     }
     out(QStringLiteral("; Profilo di stazione per zarno-cli e per la console (Profilo > Carica profilo...)."));
-    out(QStringLiteral("; Le righe che iniziano con ; sono note. Un campo tolto non viene inviato."));
+    out(QStringLiteral("; Le righe che iniziano con ; sono note. Un campo si invia togliendo il ; davanti e "
+                       "scrivendone il valore; un profilo invia solo i comandi di cui dà tutti i campi."));
     out(QStringLiteral("[profilo]"));
     out(QStringLiteral("formato = %1.%2").arg(StationProfile::kFormatMajor).arg(StationProfile::kFormatMinor));
     out(QStringLiteral("stazione = \"\""));
@@ -87,10 +89,11 @@ int profileTemplate(const QStringList& arguments)
                         .arg(field.key, panel.name));
                 continue;
             }
+            // The console's starting value, as a note: nobody chose it yet.
             const QString value = start.all().value(field.key);
             out(field.kind == ProfileField::Kind::Flag
-                    ? QStringLiteral("%1 = %2").arg(field.key, value)
-                    : QStringLiteral("%1 = \"%2\"").arg(field.key, QString(value).replace(QLatin1Char('"'), QStringLiteral("\\\""))));
+                    ? QStringLiteral("; %1 = %2").arg(field.key, value)
+                    : QStringLiteral("; %1 = \"%2\"").arg(field.key, QString(value).replace(QLatin1Char('"'), QStringLiteral("\\\""))));
         }
     }
     return kDone;

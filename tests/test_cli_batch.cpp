@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -349,7 +350,20 @@ TEST_F(Batch, DryRunAndResume)
 TEST_F(Batch, TheTemplateLoadsAndHelpIsItalian)
 {
     EXPECT_EQ(run({"template", "allarmi"}), 0) << err.toStdString();
-    write(QStringLiteral("t.zarno"), out.toUtf8());
+    const QString unedited = out;
+    // Unedited, it sets nothing: show says so as send would, and nothing goes.
+    write(QStringLiteral("t.zarno"), unedited.toUtf8());
+    EXPECT_EQ(run({"show", "t.zarno"}), 2) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Nessun comando"))) << err.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("P##"))) << out.toStdString();
+    EXPECT_EQ(run({"send", "t.zarno", "--port", QString::fromUtf8(portOf(0)), "--no-log", "--no-book"}), 2)
+        << err.toStdString();
+    EXPECT_TRUE(wires[0].isEmpty()) << wires[0].toStdString();
+    // Its values taken as they are (the ; taken away): the panel's commands go.
+    QString edited = unedited;
+    edited.replace(QRegularExpression(QStringLiteral("^; (\\w+ = )"), QRegularExpression::MultilineOption),
+                   QStringLiteral("\\1"));
+    write(QStringLiteral("t.zarno"), edited.toUtf8());
     EXPECT_EQ(run({"show", "t.zarno"}), 0) << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("P##476"))) << out.toStdString();
     for (const char* command : {"send", "batch", "show", "ports", "template"}) {
