@@ -183,7 +183,9 @@ void planRow(const StationsCsv::Row& row, const BatchOptions& options, BatchPlan
     if (const QString why = sender->nothingToSend(); !why.isEmpty())
         plan.refusals.append(where + QStringLiteral(": ") + why);
     station.record = sender->planned(row.station, station.profile);
-    if (!options.dryRun && plan.refusals.size() == before) {
+    // The ports checked as the run checks them, in a dry run too: what a
+    // dry run says is what the run would do.
+    if (plan.refusals.size() == before) {
         if (!plan.deviceOf.contains(station.port)) {
             QString message;
             QString device;
@@ -206,7 +208,7 @@ void planRow(const StationsCsv::Row& row, const BatchOptions& options, BatchPlan
 // guessed without someone or something to say it was.
 void checkSwaps(const BatchOptions& options, BatchPlan& plan)
 {
-    if (options.dryRun || options.waitDevice || ::isatty(STDIN_FILENO) == 1)
+    if (options.waitDevice || ::isatty(STDIN_FILENO) == 1)
         return;
     for (auto it = plan.rowsOnDevice.cbegin(); it != plan.rowsOnDevice.cend(); ++it)
         if (it.value() > 1)

@@ -70,12 +70,14 @@ SendOptions readSendOptions(const QCommandLineParser& parser, QStringList* refus
         refusals->append(PortOpening::missingPort(false));
     if (parser.isSet(kPortOption) || parser.isSet(kSettingsOption)) {
         // The line settings always; the port itself only when it will be opened.
+        // The port as the run checks it, in a dry run too (without one given,
+        // the line settings alone).
         const PortOpening::Result checked =
-            PortOpening::check(options.dryRun ? QStringLiteral("-") : parser.value(kPortOption),
+            PortOpening::check(parser.isSet(kPortOption) ? parser.value(kPortOption) : QStringLiteral("-"),
                                parser.value(kSettingsOption), &options.portMessage);
         if (checked == PortOpening::Result::BadInput)
             refusals->append(options.portMessage);
-        options.portUnavailable = checked == PortOpening::Result::Unavailable && !options.dryRun;
+        options.portUnavailable = checked == PortOpening::Result::Unavailable;
     }
     return options;
 }
@@ -170,15 +172,10 @@ int send(const QStringList& arguments)
     station.port = report.port;
     station.profile = options.profile;
     station.record = sender.planned(load.station, options.profile);
-    if (options.dryRun) {
-        printPlan(sender);
-        station.message = QStringLiteral("prova (--dry-run): nulla inviato");
-        report.stations.append(station);
-        writeReport(report, options.reportFile);
-        return kDone;
-    }
-    for (const QString& line : sender.notSent())
-        err(line);
+    // What it leaves out (a dry run lists it with its plan).
+    if (!options.dryRun)
+        for (const QString& line : sender.notSent())
+            err(line);
     if (options.portUnavailable) {
         station.record.outcome = SendRecord::Outcome::Failed;
         station.portUnavailable = true;
@@ -188,6 +185,13 @@ int send(const QStringList& arguments)
         err(QStringLiteral("Non è stato inviato nulla."));
         writeReport(report, options.reportFile);
         return kPortUnavailable;
+    }
+    if (options.dryRun) {
+        printPlan(sender);
+        station.message = QStringLiteral("prova (--dry-run): nulla inviato");
+        report.stations.append(station);
+        writeReport(report, options.reportFile);
+        return kDone;
     }
     return sendStation(sender, report, station, options, parser, reg.get());
 }

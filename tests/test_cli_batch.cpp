@@ -325,6 +325,35 @@ TEST_F(Batch, AnInterruptStopsEveryPortAfterItsCommandInFlight)
 
 // A dry run opens nothing and writes the report as planned; a resume skips
 // what an earlier report marks sent.
+// The dry run runs every check the run runs, and ends with the same status:
+// two rows on one port without a terminal, a port another program holds.
+TEST_F(Batch, TheDryRunSaysWhatTheRunDoes)
+{
+    const QByteArray twoOnOne = "stazione;porta;profilo\nAlfa;" + portOf(0) + ";a.zarno\nBeta;" + portOf(0) + ";a.zarno\n";
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString lock = DeviceLock::path(ptys[1]->slavePath());
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QStringLiteral("%1\n").arg(other.processId(), 10).toLatin1());
+    }
+    const QByteArray held = "stazione;porta;profilo\nAlfa;" + portOf(1) + ";a.zarno\n";
+    for (const QByteArray& csv : {twoOnOne, held}) {
+        write(QStringLiteral("s.csv"), csv);
+        const int dry = run({"batch", "s.csv", "--dry-run", "--no-clock"});
+        const QString dryErr = err;
+        const int real = run({"batch", "s.csv", "--no-clock", "--no-log", "--no-book"});
+        EXPECT_EQ(dry, real) << dryErr.toStdString() << "\n" << err.toStdString();
+        EXPECT_EQ(dry, 2) << dryErr.toStdString();
+        EXPECT_TRUE(nothingOnAnyLine());
+    }
+    QFile::remove(lock);
+    other.kill();
+    other.waitForFinished();
+}
+
 TEST_F(Batch, DryRunAndResume)
 {
     write(QStringLiteral("s.csv"), "stazione;porta;profilo;impostazioni.Text9\nAlfa;" + portOf(0) + ";a.zarno;111\nBeta;"

@@ -137,8 +137,13 @@ TEST_F(CliProcess, ARefusedProfileOrOverrideSendsNothing)
 
 TEST_F(CliProcess, ADryRunOpensNothingAndShowsWhatWouldGo)
 {
+    // What the run would meet, the dry run meets too: a missing port ends it
+    // with the run's status.
     const QString missing = dir.filePath(QStringLiteral("nessuna-porta"));
-    EXPECT_EQ(run({"send", profile, "--port", missing, "--dry-run", "--set", "impostazioni.Text9=432"}), 0)
+    EXPECT_EQ(run({"send", profile, "--port", missing, "--dry-run", "--set", "impostazioni.Text9=432"}), 3)
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("nessuna-porta"))) << err.toStdString();
+    EXPECT_EQ(run({"send", profile, "--port", pty.slavePath(), "--dry-run", "--set", "impostazioni.Text9=432"}), 0)
         << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("PIN432"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("Azzera contatori")));
