@@ -1,5 +1,7 @@
 #include "cli/StationsCsv.h"
 
+#include "stationbook/StationBook.h"
+
 #include "panelmodel/InputSchema.h"
 
 #include <QFile>
@@ -180,6 +182,9 @@ std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStri
             const QString folded = row.station.normalized(QString::NormalizationForm_KC).toCaseFolded();
             if (row.station.isEmpty())
                 faults.append(QStringLiteral("riga %1, colonna \"stazione\": il nome della stazione è vuoto.").arg(line));
+            // The book's rules: no control or invisible character, not too long.
+            else if (const QString problem = StationBook::nameProblem(row.station); !problem.isEmpty())
+                faults.append(QStringLiteral("riga %1, colonna \"stazione\": %2").arg(line).arg(problem));
             else if (names.contains(folded))
                 faults.append(QStringLiteral("riga %1, colonna \"stazione\": \"%2\" c'è già alla riga %3; ogni "
                                              "stazione una volta sola.")

@@ -135,6 +135,11 @@ TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
          "due volte"},
         {"a station twice", head + good + "alfa;" + portOf(2) + ";a.zarno;333\n", {}, "riga 2"},
         {"a station without a name", head + good + ";" + portOf(2) + ";a.zarno;333\n", {}, "vuoto"},
+        // Station names under the book's rules.
+        {"a right-to-left override in a name", head + "Al\xe2\x80\xae" "fa;" + portOf(0) + ";a.zarno;111\n", {}, "U+202E"},
+        {"a zero-width space in a name", head + "Al\xe2\x80\x8b" "fa;" + portOf(0) + ";a.zarno;111\n", {}, "U+200B"},
+        {"a tab in a name", head + "Al\tfa;" + portOf(0) + ";a.zarno;111\n", {}, "U+0009"},
+        {"a name of 61 characters", head + QByteArray(61, 'x') + ";" + portOf(0) + ";a.zarno;111\n", {}, "61 caratteri"},
         {"a missing profile", head + "Alfa;" + portOf(0) + ";manca.zarno;111\n", {}, "manca.zarno"},
         {"a missing port", head + "Alfa;/dev/nessuna-porta-zarno;a.zarno;111\n", {}, "nessuna-porta-zarno"},
         {"Latin-1", head + "Citt\xe0;" + portOf(0) + ";a.zarno;111\n", {}, "UTF-8"},
