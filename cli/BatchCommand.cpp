@@ -48,6 +48,7 @@ struct BatchOptions {
     bool dryRun = false;
     bool keepGoing = false;
     bool waitDevice = false;
+    int waitTimeoutMs = 600000;
     QSet<QString> alreadySent; // --resume
 };
 
@@ -78,6 +79,11 @@ const QCommandLineOption kWaitDeviceOption({QStringLiteral("wait-device")},
                                            QStringLiteral("Tra due stazioni della stessa porta attende che "
                                                           "l'adattatore sia scollegato e ricollegato (anche senza "
                                                           "terminale)."));
+const QCommandLineOption kWaitTimeoutOption({QStringLiteral("wait-timeout")},
+                                            QStringLiteral("Con --wait-device, quanti secondi attendere il cambio "
+                                                           "di centralina prima di saltare la stazione (predefinito "
+                                                           "600)."),
+                                            QStringLiteral("s"));
 const QCommandLineOption kResumeOption({QStringLiteral("resume")},
                                        QStringLiteral("Salta le stazioni che questo resoconto dà per inviate."),
                                        QStringLiteral("resoconto"));
@@ -99,6 +105,14 @@ BatchOptions readBatchOptions(const QCommandLineParser& parser, QStringList* ref
     options.dryRun = parser.isSet(kDryRunOption);
     options.keepGoing = parser.isSet(kKeepGoingOption);
     options.waitDevice = parser.isSet(kWaitDeviceOption);
+    if (parser.isSet(kWaitTimeoutOption)) {
+        bool number = false;
+        const int seconds = parser.value(kWaitTimeoutOption).toInt(&number);
+        if (!number || seconds < 1 || seconds > 86400)
+            refusals->append(QStringLiteral("--wait-timeout: serve un numero di secondi da 1 a 86400."));
+        else
+            options.waitTimeoutMs = seconds * 1000;
+    }
     readPause(parser, &options.send.pauseMs, refusals);
     options.send.withClock = !parser.isSet(kNoClockOption);
     options.send.only = readOnly(parser, refusals);
@@ -272,6 +286,7 @@ int runPlan(BatchPlan& plan, const BatchOptions& options, const QCommandLinePars
     runOptions.jobs = options.jobs;
     runOptions.keepGoing = options.keepGoing;
     runOptions.waitDevice = options.waitDevice;
+    runOptions.waitTimeoutMs = options.waitTimeoutMs;
     runOptions.terminal = onTerminal();
     runOptions.book = bookOf(parser);
     runOptions.bookLocal = StationRegister::defaultPath();
@@ -296,7 +311,7 @@ int batch(const QStringList& arguments)
     QCommandLineParser parser;
     if (!parse(parser, arguments,
                {kProfileOption, kRowPortOption, kJobsOption, kKeepGoingOption, kOnlyOption, kPauseOption,
-                kNoClockOption, kDryRunOption, kWaitDeviceOption, kResumeOption, kSettingsOption, kReportOption,
+                kNoClockOption, kDryRunOption, kWaitDeviceOption, kWaitTimeoutOption, kResumeOption, kSettingsOption, kReportOption,
                 kLogDirOption, kNoLogOption, kBookOption, kNoBookOption},
                kBatchText))
         return kRefused;

@@ -8,6 +8,7 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QThread>
 
@@ -30,10 +31,12 @@ class BatchRun::Impl {
 public:
     Impl(SendReport& r, StopSignals& s, const Options& o, ProgressBoard& b) : report(r), stop(s), options(o), board(b) {}
 
+    enum class Swap { Done, Stopped, TimedOut };
     // Waits until the next controller is on `queue`'s line: the adapter gone
     // and back (always), or Enter on the terminal (one port asks at a time).
-    // False when a stop was asked meanwhile.
-    bool waitForSwap(const Queue& queue, const QString& station)
+    // With --wait-device it says what it waits for and gives up after the
+    // wait's limit.
+    Swap waitForSwap(const Queue& queue, const QString& station)
     {
         // The name the installer gave (a stable by-id link goes with its adapter).
         const QString path = queue.port;
@@ -41,6 +44,12 @@ public:
                     options.waitDevice ? QStringLiteral(" (scollegare e ricollegare l'adattatore)")
                                        : QStringLiteral(" e premere Invio")));
         std::unique_ptr<QMutexLocker<QMutex>> asking;
+        const QDeadlineTimer limit(options.waitTimeoutMs);
+        if (options.waitDevice)
+            board.message(QStringLiteral("Porta %1: in attesa che l'adattatore sia scollegato e ricollegato con la "
+                                         "centralina della stazione \"%2\" (al massimo %3 s).")
+                              .arg(queue.port, station)
+                              .arg(options.waitTimeoutMs / 1000));
         if (!options.waitDevice) {
             asking = std::make_unique<QMutexLocker<QMutex>>(&prompting);
             board.message(QStringLiteral("Porta %1: collegare la centralina della stazione \"%2\" e premere Invio "
@@ -50,12 +59,14 @@ public:
         bool gone = !QFileInfo::exists(path);
         for (;;) {
             if (stop.stopAsked())
-                return false;
+                return Swap::Stopped;
             const bool present = QFileInfo::exists(path);
             if (gone && present)
-                return true;
+                return Swap::Done;
             gone = gone || !present;
             if (options.waitDevice) {
+                if (limit.hasExpired())
+                    return Swap::TimedOut;
                 QThread::msleep(200);
                 continue;
             }
@@ -65,9 +76,9 @@ public:
                 const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
                 // The end of the input takes nothing more: stop rather than guess.
                 if (got <= 0)
-                    return false;
+                    return Swap::Stopped;
                 if (memchr(buffer, '\n', size_t(got)))
-                    return true;
+                    return Swap::Done;
             }
         }
     }
@@ -90,8 +101,25 @@ public:
             if (stop.stopAsked() || (failed.load() && !options.keepGoing))
                 break;
             const QString name = stationName(entry->station);
-            if (!first && !waitForSwap(queue, name))
-                break;
+            if (!first) {
+                const Swap swap = waitForSwap(queue, name);
+                if (swap == Swap::Stopped)
+                    break;
+                if (swap == Swap::TimedOut) {
+                    // Never sent to the controller still on the line: this
+                    // row waits for another run, the batch goes on.
+                    const QMutexLocker lock(&reportMutex);
+                    SendReport::Entry& skipped = report.stations[entry->station];
+                    skipped.record.outcome = SendRecord::Outcome::Skipped;
+                    skipped.neverSent = true;
+                    skipped.message = QStringLiteral("saltata: l'adattatore non è stato scollegato e ricollegato entro "
+                                                     "%1 s per cambiare la centralina")
+                                          .arg(options.waitTimeoutMs / 1000);
+                    writeReport();
+                    board.message(SendReport::summary(skipped));
+                    continue;
+                }
+            }
             first = false;
             SendReport::Entry done;
             {
@@ -135,6 +163,19 @@ public:
             }
             if (done.state() != SendReport::State::Done)
                 failed.store(true);
+        }
+        // The rows not reached say why.
+        {
+            const QMutexLocker lock(&reportMutex);
+            for (Entry* entry : queue.entries) {
+                SendReport::Entry& station = report.stations[entry->station];
+                if (station.state() != SendReport::State::NotSent || !station.message.isEmpty())
+                    continue;
+                station.message = stop.stopAsked()
+                                      ? QStringLiteral("non inviata: il lotto è stato fermato prima")
+                                      : QStringLiteral("non inviata: una stazione precedente non è riuscita "
+                                                       "(--keep-going per proseguire)");
+            }
         }
         board.state(queue.port, QStringLiteral("finito"));
     }

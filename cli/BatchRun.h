@@ -30,6 +30,7 @@ public:
         int jobs = 0;         // 0: one per port
         bool keepGoing = false;
         bool waitDevice = false; // wait for the adapter to go and come back between rows
+        int waitTimeoutMs = 600000; // how long at most; then the row is skipped
         bool terminal = false;   // progress lines in place; the swap may be confirmed with Enter
         QString book;            // the register each station's send is recorded in; empty: none
         QString bookLocal;       // the laptop's file, when the register is a server

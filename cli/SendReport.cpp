@@ -50,6 +50,9 @@ QJsonObject SendReport::toJson() const
             {QStringLiteral("profilo"), station.profile},
             {QStringLiteral("esito"), SendRecord::word(station.state())},
             {QStringLiteral("completata"), station.state() == State::Done},
+            // Skipped without ever having gone (a swap not made in time):
+            // a later --resume sends it.
+            {QStringLiteral("mai_inviata"), station.neverSent},
             {QStringLiteral("messaggio"), station.message},
             {QStringLiteral("inizio"), when(record.at)},
             {QStringLiteral("fine"), when(record.ended)},
@@ -138,7 +141,8 @@ std::optional<QSet<QString>> SendReport::sentIn(const QString& fileName, QString
     for (const QJsonValue& station : root.value(QStringLiteral("stazioni")).toArray()) {
         const QString state = station[QStringLiteral("esito")].toString();
         const SendRecord::Outcome outcome = SendRecord::outcomeOf(state);
-        if (outcome == SendRecord::Outcome::Done || outcome == SendRecord::Outcome::Skipped)
+        if ((outcome == SendRecord::Outcome::Done || outcome == SendRecord::Outcome::Skipped)
+            && !station[QStringLiteral("mai_inviata")].toBool())
             sent.insert(station[QStringLiteral("stazione")].toString());
     }
     return sent;
@@ -152,7 +156,7 @@ int SendReport::exitStatus() const
     for (const Entry& station : stations) {
         allRefused = allRefused && station.refused;
         portMissing = portMissing || station.portUnavailable;
-        failed = failed || (station.state() != State::Done && station.state() != State::Skipped);
+        failed = failed || (station.state() != State::Done && station.state() != State::Skipped) || station.neverSent;
     }
     if (!failed)
         return 0;

@@ -32,6 +32,7 @@ public:
         QString message;
         bool portUnavailable = false; // the port could not be opened
         bool refused = false;         // its input was refused
+        bool neverSent = false;       // skipped without having gone, now or before (a swap not made)
         SendRecord record;   // the station, its outcome, times and commands
         const QString& name() const { return record.station; }
         State state() const { return record.outcome; }

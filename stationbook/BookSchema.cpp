@@ -97,7 +97,7 @@ bool refuse(QSqlDatabase& db, QString* why, const QString& reason)
 }
 
 // What the file holds, read without the right to write: its version, and
-// whether anything at all is in it.
+// how many things in it are not the console's.
 bool look(QSqlDatabase& db, int busyMs, int* version, int* objects, QString* why)
 {
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=%1").arg(busyMs));
@@ -108,7 +108,13 @@ bool look(QSqlDatabase& db, int busyMs, int* version, int* objects, QString* why
         if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next())
             return refuse(db, why, QStringLiteral("lettura della versione non riuscita: %1.").arg(reasonOf(query.lastError())));
         *version = query.value(0).toInt();
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !query.next())
+        // Only what the console's own tables are not: a file another program
+        // prepares at this very moment (its tables made, its version not
+        // yet seen) is no stranger's.
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT IN ('stations', "
+                                       "'stations_name', 'sends', 'sends_station', 'station_last', 'send_commands', "
+                                       "'send_values') AND name NOT LIKE 'sqlite_autoindex_%'"))
+            || !query.next())
             return refuse(db, why, QStringLiteral("lettura del contenuto non riuscita: %1.").arg(reasonOf(query.lastError())));
         *objects = query.value(0).toInt();
     }

@@ -270,6 +270,28 @@ TEST_F(Batch, AnEmptyCellLeavesTheProfilesValue)
     }
 }
 
+// --wait-device says what it waits for, on which port and for which
+// station; when the adapter does not go and come back in time, that row is
+// skipped with the reason and the batch goes on.
+TEST_F(Batch, AWaitForTheSwapIsSaidAndEnds)
+{
+    const QString link = path(QStringLiteral("adattatore"));
+    ASSERT_TRUE(QFile::link(ptys[0]->slavePath(), link));
+    write(QStringLiteral("s.csv"), "stazione;impostazioni.Text9\nAlfa;111\nBeta;222\n");
+    EXPECT_EQ(run({"batch", "s.csv", "--profile", "a.zarno", "--port", link, "--wait-device", "--wait-timeout", "1",
+                   "--no-log", "--no-clock", "--pause", "200", "--report", "r.json"}),
+              1)
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("in attesa che l'adattatore sia scollegato e ricollegato")))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("\"Beta\""))) << err.toStdString();
+    EXPECT_EQ(wires[0].count("PIN222"), 0) << wires[0].toStdString();
+    EXPECT_EQ(states(QStringLiteral("r.json")), (QStringList{"inviata", "saltata"}));
+    const QJsonValue beta = report(QStringLiteral("r.json"))[QStringLiteral("stazioni")].toArray().at(1);
+    EXPECT_TRUE(beta[QStringLiteral("messaggio")].toString().contains(QStringLiteral("entro 1 s")))
+        << beta[QStringLiteral("messaggio")].toString().toStdString();
+}
+
 // Ctrl+C twice: the batch ends at once, and still leaves its report (the
 // stations in flight "interrotta", with the commands that went) and no lock
 // file of its ports.
