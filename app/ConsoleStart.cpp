@@ -28,6 +28,8 @@ int ConsoleStart::run(int argc, char** argv) const
     // Joins the thread begun in the constructor before the application goes.
     const FontListPreload fontList;
     prepareApplication(app);
+    // Before any widget: installed later, every widget would be told of it.
+    loadQtTranslations(app);
     mark("prepare");
     QtPrompts prompts(nullptr);
     Console console(prompts, log);

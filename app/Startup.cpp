@@ -27,11 +27,11 @@ void startWithinApplication()
     readFontListEarly();
 }
 
-void prepareApplication(QApplication& app)
+void loadQtTranslations(QApplication& app)
 {
     // Qt's own dialogs and buttons (the file dialogs, Cancel, Open) in
     // Italian, as the rest of the console: Qt's translations (package
-    // qt6-translations-l10n). Once, however often the application is prepared.
+    // qt6-translations-l10n). Once, however often it is asked.
     if (!app.findChild<QTranslator*>(QStringLiteral("qtbase_it"))) {
         auto* qt = new QTranslator(&app);
         qt->setObjectName(QStringLiteral("qtbase_it"));
@@ -39,6 +39,10 @@ void prepareApplication(QApplication& app)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qt);
     }
+}
+
+void prepareApplication(QApplication& app)
+{
     // One style everywhere, so that the buttons' fill colours show as drawn.
     app.setStyle(new ConsoleStyle);
     // The form fonts, by their metric-compatible free equivalents where the

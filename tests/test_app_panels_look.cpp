@@ -177,8 +177,8 @@ TEST(DarkDesktopTest, FormColoursStayReadable)
 // Qt's own dialogs and buttons speak Italian, as the console does.
 TEST(ApplicationLanguage, QtsOwnDialogsSpeakItalian)
 {
-    prepareApplication(*qApp);
-    prepareApplication(*qApp); // once is enough, twice changes nothing
+    loadQtTranslations(*qApp);
+    loadQtTranslations(*qApp); // once is enough, twice changes nothing
     QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
     EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Annulla"));
     EXPECT_EQ(box.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')), QStringLiteral("Apri"));
