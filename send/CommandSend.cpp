@@ -111,7 +111,9 @@ bool CommandSend::upload(const commands::ServerSettings& settings)
     connection_.releaseEvents();
     if (brokeAt == 0)
         return true;
-    uploadPartial_ = brokeAt > 1 || writeFailed;
+    // Part of it is on the controller only once a whole block went before
+    // the one it broke at: a first block that failed may have put nothing there.
+    uploadPartial_ = brokeAt > 1;
     const int count = int(blocks.blocks.size());
     QString text = QStringLiteral("Invio dati al server interrotto %1: la porta seriale non è più aperta. Riaprire "
                                   "la porta e ripetere l'invio.")

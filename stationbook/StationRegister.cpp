@@ -63,10 +63,6 @@ QVariant text(const QString& value)
     return QVariant(value.isNull() ? QStringLiteral("") : value);
 }
 
-QString csvField(const QString& text)
-{
-    return CsvCell::of(text);
-}
 
 } // namespace
 
@@ -552,8 +548,8 @@ QString StationRegister::toCsv()
                                  "esito_comando;risposte;valori\n");
     for (const LastSend& station : stations()) {
         for (const Send& send : history(station.name)) {
-            const QString head = QStringList{csvField(send.station), timeText(send.at), csvField(send.way),
-                                             csvField(send.profileFile), csvField(send.profileHash),
+            const QString head = QStringList{CsvCell::of(send.station), timeText(send.at), CsvCell::of(send.way),
+                                             CsvCell::of(send.profileFile), CsvCell::of(send.profileHash),
                                              SendRecord::word(send.outcome)}
                                      .join(QLatin1Char(';'));
             if (send.commands.isEmpty())
@@ -563,9 +559,9 @@ QString StationRegister::toCsv()
                 for (const Value& v : c.values)
                     values.append(v.panel + QLatin1Char('.') + v.key + QLatin1Char('=') + v.value);
                 out += head + QLatin1Char(';')
-                       + QStringList{csvField(c.panel), csvField(c.objectName), csvField(c.caption), csvField(c.text),
+                       + QStringList{CsvCell::of(c.panel), CsvCell::of(c.objectName), CsvCell::of(c.caption), CsvCell::of(c.text),
                                      SendRecord::word(c.outcome),
-                                     csvField(c.replies.join(QStringLiteral(" | "))), csvField(values.join(QStringLiteral(", ")))}
+                                     CsvCell::of(c.replies.join(QStringLiteral(" | "))), CsvCell::of(values.join(QStringLiteral(", ")))}
                              .join(QLatin1Char(';'))
                        + QLatin1Char('\n');
             }
