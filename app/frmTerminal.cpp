@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QPointer>
 #include <QDBusConnectionInterface>
 #include <QDesktopServices>
 #include <QDir>
@@ -338,7 +339,17 @@ SmsWindows& frmTerminal::sms()
 {
     if (!sms_) {
         smsLog_ = std::make_unique<SessionLogSmsSink>(console_.sessionLog());
-        sms_ = new SmsConsole(smsLog_.get(), this, register_);
+        auto* console = new SmsConsole(smsLog_.get(), this, register_);
+        sms_ = console;
+        // "Stazioni..." against a profile: the profile's questions are the
+        // profile menu's.
+        connect(console, &SmsConsole::stationsCompareAsked, this, [this, console = QPointer<SmsConsole>(console)] {
+            profiles_->compareFleet([console](const QString& profile, const QHash<QString, QString>& byStation,
+                                              const QString& summary) {
+                if (console)
+                    console->showStationsComparison(profile, byStation, summary);
+            });
+        });
     }
     return *sms_;
 }

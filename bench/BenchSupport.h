@@ -1,5 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
 // Shared pieces of the benchmark programs: reply-like text, a private
 // settings folder, CPU and memory readings and simple statistics. Header
 // only: each bench_*.cpp is its own program. The pty standing in for the
@@ -165,6 +175,43 @@ inline double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// A program run to its end, its output dropped: how long it took and its
+// peak resident memory (the kernel's count for that child alone).
+struct ChildRun {
+    double ms = 0;
+    long maxRssKiB = 0;
+    int status = -1;
+};
+inline ChildRun runChild(const QString& program, const QStringList& arguments)
+{
+    std::vector<QByteArray> owned{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        owned.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : owned)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.maxRssKiB = usage.ru_maxrss;
+        }
+    }
+    run.ms = clock.nsecsElapsed() / 1e6;
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
 }
 
 } // namespace bench

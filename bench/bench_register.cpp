@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -47,7 +48,7 @@ void fill(const QString& path, int stations, int sends)
     db.open();
     db.transaction();
     QSqlQuery send(db);
-    send.prepare(QStringLiteral("INSERT INTO sends VALUES (?, ?, ?, 'zarno-cli', 'p.zarno', 'ab', 'inviata', 0)"));
+    send.prepare(QStringLiteral("INSERT INTO sends VALUES (?, ?, ?, 'zarno-cli', 'p.zarno', 'ab', 'inviata', 0, '')"));
     QSqlQuery command(db);
     command.prepare(QStringLiteral("INSERT INTO send_commands VALUES (?, ?, 'allarmi', 'Command8', 'Invio soglie', "
                                    "'P##586', 'inviato', '', '')"));
@@ -84,6 +85,11 @@ void fill(const QString& path, int stations, int sends)
     // Each station's last send, as the register keeps it with every send.
     QSqlQuery(db).exec(QStringLiteral("INSERT INTO station_last SELECT station, MAX(at), way, outcome, COUNT(*) FROM sends "
                                       "GROUP BY station"));
+    // And each station's last values.
+    QSqlQuery(db).exec(QStringLiteral("INSERT INTO station_values SELECT s.station, v.panel, v.key, v.value, s.at "
+                                      "FROM send_values v JOIN sends s ON s.uid = v.send_uid ORDER BY s.at "
+                                      "ON CONFLICT (station, panel, key) DO UPDATE SET value = excluded.value, "
+                                      "at = excluded.at WHERE excluded.at >= station_values.at"));
     db.commit();
     db.close();
     db = QSqlDatabase();
@@ -228,7 +234,7 @@ int main(int argc, char** argv)
         std::vector<double> read;
         for (int round = 0; round < 20; ++round) {
             clock.restart();
-            const QHash<QString, QString> last = reg.lastValues(QStringLiteral("Stazione 00042"));
+            const StationRegister::Values last = reg.lastValues(QStringLiteral("Stazione 00042"));
             read.push_back(clock.nsecsElapsed() / 1e6);
             clock.restart();
             const auto differences = panelmodel::ProfileDifferences::between(profile, last);
@@ -238,6 +244,36 @@ int main(int argc, char** argv)
         }
         std::printf("difference of a whole profile: median %.3f ms (reading the station's last values %.2f ms)\n",
                     bench::median(diff), bench::median(read));
+    }
+
+    // The fleet's questions and its export, as zarno-cli answers them from
+    // its spawn: time and the process's peak memory.
+    {
+        const QString profile = dir.filePath(QStringLiteral("soglie.zarno"));
+        QFile file(profile);
+        file.open(QIODevice::WriteOnly);
+        file.write("[profilo]\nformato = 1.0\n[allarmi]\nsoglia1 = \"5 m/s\"\nsoglia2 = \"5 m/s\"\n");
+        file.close();
+        const QString cliPath = QCoreApplication::applicationDirPath() + QStringLiteral("/zarno-cli");
+        const QList<QStringList> questions{
+            {QStringLiteral("diff"), profile, QStringLiteral("--all")},
+            {QStringLiteral("diff"), profile, QStringLiteral("--all"), QStringLiteral("--json")},
+            {QStringLiteral("stations"), QStringLiteral("--where"), QStringLiteral("allarmi.soglia1=5 m/s")},
+            {QStringLiteral("export")},
+            {QStringLiteral("export"), QStringLiteral("--json")},
+        };
+        for (const QStringList& question : questions) {
+            std::vector<double> times;
+            long peak = 0;
+            for (int round = 0; round < 3; ++round) {
+                const bench::ChildRun run = bench::runChild(cliPath, question + QStringList{QStringLiteral("--book"), path});
+                times.push_back(run.ms);
+                peak = std::max(peak, run.maxRssKiB);
+            }
+            std::printf("zarno-cli %s: median %.0f ms, peak memory %.1f MiB\n", qPrintable(question.join(QLatin1Char(' '))
+                                                                                         .replace(profile, QStringLiteral("PROFILO"))),
+                        bench::median(times), peak / 1024.0);
+        }
     }
 
     // Thirty writers at once.

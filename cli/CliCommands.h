@@ -18,6 +18,7 @@ int profileTemplate(const QStringList& arguments);
 int stations(const QStringList& arguments);
 int history(const QStringList& arguments);
 int diff(const QStringList& arguments);
+int registerSetup(const QStringList& arguments);
 int exportBook(const QStringList& arguments);
 
 } // namespace cli

@@ -217,14 +217,44 @@ QString bookOf(const QCommandLineParser& parser)
 {
     if (parser.isSet(kNoBookOption))
         return {};
-    return parser.isSet(kBookOption) ? parser.value(kBookOption) : StationRegister::defaultPath();
+    return parser.isSet(kBookOption) ? parser.value(kBookOption)
+                                     : StationRegister::configured(StationRegister::defaultPath());
+}
+
+QString plain(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (c == QLatin1Char('\\'))
+            shown += QStringLiteral("\\\\");
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
+        else if (c == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (category == QChar::Other_Control || category == QChar::Other_Format
+                 || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString timeWithOffset(const QDateTime& time)
+{
+    return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODate);
 }
 
 // Opens the register for reading; null (the reason said) when it cannot.
 std::unique_ptr<StationRegister> openBook(const QCommandLineParser& parser)
 {
     auto book = std::make_unique<StationRegister>(
-        parser.isSet(kBookOption) ? parser.value(kBookOption) : StationRegister::defaultPath(), StationRegister::defaultPath());
+        parser.isSet(kBookOption) ? parser.value(kBookOption) : StationRegister::configured(StationRegister::defaultPath()),
+        StationRegister::defaultPath());
     if (!book->open()) {
         err(book->error());
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,13 @@ namespace cli {
 // A line on standard output; a line for the operator on standard error.
 void out(const QString& text);
 void err(const QString& text);
+
+// `text` as a terminal may show it: control characters (tab, escape, a
+// line's end, format and direction characters) written as \t, \n, \r or
+// \u{XXXX}, never passed on to be obeyed; a backslash doubled.
+QString plain(const QString& text);
+// A time for the operator, with its offset from UTC.
+QString timeWithOffset(const QDateTime& time);
 
 // One command's usage, what it does, and its options, in Italian.
 struct CommandText {

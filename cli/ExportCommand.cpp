@@ -19,6 +19,7 @@
 #include "stationbook/StationRegister.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -45,10 +46,19 @@ int exportBook(const QStringList& arguments)
     const auto book = openBook(parser);
     if (!book)
         return kFailed;
-    if (parser.isSet(kJsonOption))
-        std::fputs(book->toJson().constData(), stdout);
-    else
-        std::fputs(book->toCsv().toUtf8().constData(), stdout);
+    // Written as it is read: a fleet's register never held whole.
+    QFile output;
+    if (!output.open(stdout, QIODevice::WriteOnly)) {
+        err(QStringLiteral("Uscita standard non scrivibile: %1").arg(output.errorString()));
+        return kFailed;
+    }
+    const bool written = parser.isSet(kJsonOption) ? book->writeJson(output) : book->writeCsv(output);
+    output.close();
+    if (!written) {
+        err(book->error().isEmpty() ? QStringLiteral("Esportazione interrotta: l'uscita standard non accetta altro.")
+                                    : book->error());
+        return kFailed;
+    }
     return kDone;
 }
 

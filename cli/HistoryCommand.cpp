@@ -49,8 +49,15 @@ int history(const QStringList& arguments)
     const auto book = openBook(parser);
     if (!book)
         return kFailed;
-    const QString name = parser.positionalArguments().at(1);
+    const QString asked = parser.positionalArguments().at(1);
+    // The same station whatever the case or form its name is written in.
+    const QString known = book->knownName(asked);
+    const QString name = known.isEmpty() ? asked : known;
     const QList<StationRegister::Send> sends = book->history(name);
+    if (!book->error().isEmpty()) {
+        err(book->error());
+        return kFailed;
+    }
     if (parser.isSet(kJsonOption)) {
         QJsonArray list;
         for (const StationRegister::Send& send : sends) {
@@ -68,7 +75,7 @@ int history(const QStringList& arguments)
                                             {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)},
                                             {QStringLiteral("valori"), values}});
             }
-            list.append(QJsonObject{{QStringLiteral("quando"), send.at.toOffsetFromUtc(send.at.offsetFromUtc()).toString(Qt::ISODate)},
+            list.append(QJsonObject{{QStringLiteral("quando"), timeWithOffset(send.at)},
                                     {QStringLiteral("via"), send.way},
                                     {QStringLiteral("profilo"), send.profileFile},
                                     {QStringLiteral("impronta"), send.profileHash},
@@ -79,17 +86,19 @@ int history(const QStringList& arguments)
         return kDone;
     }
     if (sends.isEmpty()) {
-        err(QStringLiteral("Nessun invio registrato alla stazione \"%1\".").arg(name));
+        err(QStringLiteral("Nessun invio registrato alla stazione \"%1\".").arg(plain(name)));
         return kFailed;
     }
     for (const StationRegister::Send& send : sends) {
-        out(QStringLiteral("%1\t%2\t%3\t%4").arg(send.at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), send.way,
-                                                  send.profileFile.isEmpty() ? QStringLiteral("-") : send.profileFile,
+        // What the controller or a file put in the register reaches the
+        // terminal as text: its control characters shown, never obeyed.
+        out(QStringLiteral("%1\t%2\t%3\t%4").arg(timeWithOffset(send.at), plain(send.way),
+                                                  send.profileFile.isEmpty() ? QStringLiteral("-") : plain(send.profileFile),
                                                   SendRecord::word(send.outcome)));
         for (const StationRegister::Command& c : send.commands)
-            out(QStringLiteral("  %1\t%2\t%3%4").arg(c.caption, c.text, SendRecord::word(c.outcome),
+            out(QStringLiteral("  %1\t%2\t%3%4").arg(plain(c.caption), plain(c.text), SendRecord::word(c.outcome),
                                                      c.replies.isEmpty() ? QString()
-                                                                         : QStringLiteral("\t") + c.replies.join(QStringLiteral(" | "))));
+                                                                         : QStringLiteral("\t") + plain(c.replies.join(QStringLiteral(" | ")))));
     }
     return kDone;
 }

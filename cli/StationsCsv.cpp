@@ -179,7 +179,7 @@ std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStri
         row.line = line;
         if (stationColumn >= 0) {
             row.station = values.at(stationColumn).trimmed();
-            const QString folded = row.station.normalized(QString::NormalizationForm_KC).toCaseFolded();
+            const QString folded = StationBook::nameKey(row.station);
             if (row.station.isEmpty())
                 faults.append(QStringLiteral("riga %1, colonna \"stazione\": il nome della stazione è vuoto.").arg(line));
             // The book's rules: no control or invisible character, not too long.

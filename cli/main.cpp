@@ -28,11 +28,16 @@ const char kUsage[] =
     "       [--keep-going] [--only pannello,...] [--pause MS] [--no-clock] [--dry-run]\n"
     "       [--wait-device] [--resume RESOCONTO] [--settings ...] [--report FILE.json]\n"
     "       [--log-dir CARTELLA | --no-log]\n"
-    "  stations [--json]              ogni stazione del registro con il suo ultimo invio\n"
+    "  stations [--where Pannello.Campo=VALORE] [--json]\n"
+    "                                 ogni stazione del registro con il suo ultimo invio\n"
     "  history STAZIONE [--json]      ogni invio a una stazione\n"
     "  diff PROFILO STAZIONE          dove il profilo differisce dall'ultimo inviato (uscita 1)\n"
+    "  diff PROFILO --all [--json]    ogni stazione del registro contro il profilo\n"
     "  export [--json]                tutto il registro, in CSV o JSON\n"
-    "  (send, batch e i comandi del registro: --book FILE|postgresql://... ; --no-book non registra)\n"
+    "  registro prepara postgresql://PROPRIETARIO@HOST/DATABASE [--ruolo RUOLO]\n"
+    "                                 prepara il registro condiviso di un gruppo\n"
+    "  (send, batch e i comandi del registro: --book FILE|postgresql://... ; senza,\n"
+    "   il registro delle impostazioni della console; --no-book non registra)\n"
     "\n"
     "Opzioni generali:\n"
     "  -h, --help                     questo aiuto (anche dopo un comando)\n"
@@ -40,6 +45,16 @@ const char kUsage[] =
     "\n"
     "Codici di uscita: 0 tutto inviato, 1 una stazione o un comando non riuscito,\n"
     "2 dati rifiutati (nulla inviato), 3 porta non disponibile.\n";
+
+QtMessageHandler qtHandler = nullptr;
+
+void quietDrivers(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg && (message.startsWith(QLatin1String("QPSQL")) || message.startsWith(QLatin1String("QSql"))))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
 
 } // namespace
 
@@ -50,6 +65,10 @@ int main(int argc, char** argv)
         std::printf("zarno-cli %s\n", zarno::kVersion);
         return 0;
     }
+    // Qt's database drivers speak English on standard error when a team's
+    // server goes ("QPSQLDriver::rollbackTransaction: Database not open"):
+    // the register says what happened, in Italian, once.
+    qtHandler = qInstallMessageHandler(quietDrivers);
     QCoreApplication app(argc, argv);
     // The console's name: the same settings store and log folder.
     QCoreApplication::setApplicationName(applicationTitle());
@@ -86,6 +105,8 @@ int main(int argc, char** argv)
         return cli::history(own);
     if (command == QLatin1String("diff"))
         return cli::diff(own);
+    if (command == QLatin1String("registro"))
+        return cli::registerSetup(own);
     if (command == QLatin1String("export"))
         return cli::exportBook(own);
     std::fprintf(stderr, "Comando sconosciuto: %s. Vedere zarno-cli --help.\n", command.toLocal8Bit().constData());

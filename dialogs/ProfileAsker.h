@@ -21,7 +21,10 @@ struct ProfileDifferenceRow {
     QString panel;   // the panel's title
     QString field;   // the input's description and key
     QString profile; // the profile's value
-    QString sent;    // the value last sent, or "mai inviato"
+    QString sent;    // the value last sent, "mai inviato" or "non confrontabile"
+    // False for a value the register never holds (the PIN): listed, neither
+    // equal nor different.
+    bool comparable = true;
 };
 
 // What the operator chose in the send window.

@@ -82,12 +82,15 @@ bool QtProfileAsker::showDifferences(const QString& station, const QList<Profile
     QDialog dialog(parent_);
     dialog.setWindowTitle(QStringLiteral("Differenze con la stazione %1").arg(station));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* intro = new QLabel(rows.isEmpty()
-                                 ? QStringLiteral("Nessuna differenza: la stazione \"%1\" ha ricevuto ogni valore del profilo.").arg(station)
-                                 : QStringLiteral("Dove il profilo differisce da ciò che la stazione \"%1\" ha ricevuto per "
-                                                  "ultimo, e ciò che non le è mai stato inviato:")
-                                       .arg(station),
-                             &dialog);
+    const bool differs = std::any_of(rows.cbegin(), rows.cend(), [](const ProfileDifferenceRow& row) { return row.comparable; });
+    QString text = differs ? QStringLiteral("Dove il profilo differisce da ciò che la stazione \"%1\" ha ricevuto per "
+                                            "ultimo, e ciò che non le è mai stato inviato:")
+                           : QStringLiteral("Nessuna differenza nei valori confrontabili: la stazione \"%1\" ha ricevuto "
+                                            "per ultimo quelli del profilo.");
+    if (rows.size() > 0 && !std::all_of(rows.cbegin(), rows.cend(), [](const ProfileDifferenceRow& row) { return row.comparable; }))
+        text += QStringLiteral(" I valori che il registro non conserva (il PIN, la password) sono elencati come non "
+                               "confrontabili: né uguali né differenti.");
+    auto* intro = new QLabel(text.arg(station), &dialog);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* list = new QTreeWidget(&dialog);
@@ -108,7 +111,7 @@ bool QtProfileAsker::showDifferences(const QString& station, const QList<Profile
     layout->addWidget(list, 1);
     auto* buttons = new QDialogButtonBox(&dialog);
     QPushButton* send = buttons->addButton(QStringLiteral("&Invia le differenze..."), QDialogButtonBox::AcceptRole);
-    send->setEnabled(!rows.isEmpty());
+    send->setEnabled(differs);
     buttons->addButton(QDialogButtonBox::Close)->setText(QStringLiteral("Chiudi"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

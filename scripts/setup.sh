@@ -20,10 +20,11 @@ set -euo pipefail
 # sans-serif is Liberation Mono), and the metric equivalents of the form fonts,
 # which the widget tests measure texts with. The remote by SMS wants the QR
 # code library, the desktop's password store and Qt's SQLite driver (the
-# station book). Qt's translations make Qt's own dialogs speak Italian.
+# station book). Qt's translations make Qt's own dialogs speak Italian;
+# libpq's header lets the register end a call a frozen team's server holds.
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libudev-dev
        libgtest-dev fonts-dejavu-core fonts-liberation
-       libqrencode-dev qtkeychain-qt6-dev libqt6sql6-sqlite qt6-translations-l10n)
+       libqrencode-dev qtkeychain-qt6-dev libqt6sql6-sqlite qt6-translations-l10n libpq-dev)
 # The platform plugin of Wayland sessions.
 gui=(qt6-wayland)
 # The .deb: CPack's DEB generator asks dpkg-shlibdeps (dpkg-dev) for the

@@ -13,6 +13,7 @@
 #include "smsdialogs/SendSmsDialog.h"
 #include "smsdialogs/StationsDialog.h"
 
+#include <QMetaMethod>
 #include <QWidget>
 
 SmsConsole::SmsConsole(SmsLogSink* log, QWidget* parent, RegisterThread* stationRegister)
@@ -79,10 +80,19 @@ void SmsConsole::showStations()
     if (!stations_) {
         stations_ = new StationsDialog(*book_, register_, parent_);
         connect(stations_, &StationsDialog::bookChanged, this, &SmsConsole::bookChanged);
+        connect(stations_, &StationsDialog::compareAsked, this, &SmsConsole::stationsCompareAsked);
     }
+    stations_->setCompareOffered(isSignalConnected(QMetaMethod::fromSignal(&SmsConsole::stationsCompareAsked)));
     stations_->reload();
     stations_->readRegister();
     raise(stations_.data());
+}
+
+void SmsConsole::showStationsComparison(const QString& profileName, const QHash<QString, QString>& byStation,
+                                        const QString& summary)
+{
+    if (stations_)
+        stations_->showComparison(profileName, byStation, summary);
 }
 
 void SmsConsole::showSend(const QString& smsBoxText, const QString& profileStationName)

@@ -42,10 +42,19 @@ public:
     void showSend(const QString& smsBoxText, const QString& profileStationName) override;
     void showReceived() override;
 
+    // Shows, in "Stazioni...", how each station stands against a profile.
+    void showStationsComparison(const QString& profileName, const QHash<QString, QString>& byStation,
+                                const QString& summary);
+
     StationBook& book() { return *book_; }
     SmsModem& modem() { return *modem_; }
     // The register SMS sends are recorded in.
     RegisterThread& stationRegister() { return *register_; }
+
+signals:
+    // "Stazioni..." asks for a comparison with a profile (offered only when
+    // something listens).
+    void stationsCompareAsked();
 
 private:
     void bookChanged();

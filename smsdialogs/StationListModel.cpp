@@ -1,5 +1,7 @@
 #include "smsdialogs/StationListModel.h"
 
+#include "stationbook/StationBook.h"
+
 #include <QPalette>
 
 void StationListModel::setStations(QList<BookEntry> stations, QSet<QString> bookNames, const QString& filter)
@@ -19,7 +21,7 @@ void StationListModel::setLastSends(const QList<std::pair<QString, QString>>& la
     lastSends_.clear();
     for (const auto& [name, last] : lastSends) {
         registerNames_.append(name);
-        lastSends_.insert(name.toCaseFolded(), last);
+        lastSends_.insert(StationBook::nameKey(name), last);
     }
     makeRows();
     endResetModel();
@@ -29,8 +31,25 @@ void StationListModel::makeRows()
 {
     rows_ = book_;
     for (const QString& name : std::as_const(registerNames_))
-        if (!bookNames_.contains(name.toCaseFolded()) && name.contains(filter_, Qt::CaseInsensitive))
+        if (!bookNames_.contains(StationBook::nameKey(name)) && name.contains(filter_, Qt::CaseInsensitive))
             rows_.append(BookEntry{0, name, QString(), QString()});
+}
+
+QString StationListModel::lastSend(const QString& name) const
+{
+    return lastSends_.value(StationBook::nameKey(name));
+}
+
+void StationListModel::setComparison(const QHash<QString, QString>& byName, const QString& profileName)
+{
+    profileName_ = profileName;
+    emit headerDataChanged(Qt::Horizontal, Comparison, Comparison);
+    comparison_.clear();
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        comparison_.insert(StationBook::nameKey(it.key()), it.value());
+    compared_ = true;
+    if (!rows_.isEmpty())
+        emit dataChanged(index(0, Comparison), index(int(rows_.size()) - 1, Comparison));
 }
 
 int StationListModel::rowOf(qint64 id, const QString& name) const
@@ -75,6 +94,10 @@ QVariant StationListModel::data(const QModelIndex& index, int role) const
         return registerOnly ? QStringLiteral("non in rubrica") : station.number;
     case LastSend:
         return lastSend(station.name);
+    case Comparison:
+        if (!compared_)
+            return {};
+        return comparison_.value(StationBook::nameKey(station.name), QStringLiteral("nessun valore inviato"));
     default:
         return {};
     }
@@ -91,6 +114,9 @@ QVariant StationListModel::headerData(int section, Qt::Orientation orientation, 
         return QStringLiteral("Numero");
     case LastSend:
         return QStringLiteral("Ultimo invio");
+    case Comparison:
+        return profileName_.isEmpty() ? QStringLiteral("Rispetto al profilo")
+                                      : QStringLiteral("Rispetto a %1").arg(profileName_);
     default:
         return {};
     }

@@ -19,7 +19,7 @@ class StationListModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    enum Column { Name, Number, LastSend, Columns };
+    enum Column { Name, Number, LastSend, Comparison, Columns };
     // The station's key in the book (0: only in the register) and its name.
     static constexpr int IdRole = Qt::UserRole;
     static constexpr int NameRole = Qt::UserRole + 1;
@@ -30,7 +30,11 @@ public:
     // The register's stations (their names as sent) and each one's last
     // send ("when, how, outcome").
     void setLastSends(const QList<std::pair<QString, QString>>& lastSends);
-    QString lastSend(const QString& name) const { return lastSends_.value(name.toCaseFolded()); }
+    QString lastSend(const QString& name) const;
+    // How each station stands against a profile (by name as the register
+    // knows it): the Comparison column's texts; a station not in `byName`
+    // was never sent a value.
+    void setComparison(const QHash<QString, QString>& byName, const QString& profileName);
 
     // The row of the station `id` (or, for 0, named `name`), or -1.
     int rowOf(qint64 id, const QString& name) const;
@@ -47,6 +51,9 @@ private:
     QSet<QString> bookNames_;
     QString filter_;
     QStringList registerNames_;
-    QHash<QString, QString> lastSends_; // by case-folded name
+    QHash<QString, QString> lastSends_;  // by StationBook::nameKey
+    QHash<QString, QString> comparison_; // by StationBook::nameKey
+    bool compared_ = false;
+    QString profileName_;
     QList<BookEntry> rows_;
 };

@@ -75,6 +75,12 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
     // Each line elided, whole in its tooltip.
     history_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     history_->setTextElideMode(Qt::ElideRight);
+    compare_ = new QPushButton(QStringLiteral("Confronta con un &profilo..."), this);
+    compare_->setObjectName(QStringLiteral("compare"));
+    compare_->setToolTip(QStringLiteral("Quali stazioni hanno ricevuto per ultimo valori diversi da quelli di un profilo"));
+    compare_->setVisible(false);
+    connect(compare_, &QPushButton::clicked, this, &StationsDialog::compareAsked);
+    list_->setColumnHidden(StationListModel::Comparison, true);
     registerState_ = new QLabel(this);
     registerState_->setObjectName(QStringLiteral("registerState"));
     registerState_->setWordWrap(true);
@@ -91,6 +97,7 @@ StationsDialog::StationsDialog(StationBook& book, RegisterThread* stationRegiste
     buttons->addWidget(save_);
     buttons->addWidget(remove_);
     buttons->addStretch();
+    buttons->addWidget(compare_);
     auto* close = new QDialogButtonBox(QDialogButtonBox::Close, this);
     close->button(QDialogButtonBox::Close)->setText(QStringLiteral("Chiudi"));
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -137,7 +144,7 @@ void StationsDialog::reload()
     const QList<BookEntry> shown = book_.filtered(filter_->text());
     QSet<QString> names;
     for (const BookEntry& station : filter_->text().trimmed().isEmpty() ? shown : book_.stations())
-        names.insert(station.name.toCaseFolded());
+        names.insert(StationBook::nameKey(station.name));
     keepingTheChoice([&] { model_->setStations(shown, std::move(names), filter_->text()); });
 }
 
@@ -184,6 +191,21 @@ void StationsDialog::readRegister()
         if (list_->currentIndex().isValid())
             showChosen();
     });
+}
+
+void StationsDialog::setCompareOffered(bool offered)
+{
+    compare_->setVisible(offered);
+}
+
+void StationsDialog::showComparison(const QString& profileName, const QHash<QString, QString>& byStation,
+                                    const QString& summary)
+{
+    model_->setComparison(byStation, profileName);
+    list_->setColumnHidden(StationListModel::Comparison, false);
+    list_->header()->resizeSection(StationListModel::LastSend, 190);
+    registerState_->setText(summary);
+    registerState_->setVisible(!summary.isEmpty());
 }
 
 qint64 StationsDialog::chosenId() const

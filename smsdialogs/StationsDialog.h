@@ -3,6 +3,7 @@
 #include "stationbook/BookEntry.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <functional>
 
@@ -31,10 +32,17 @@ public:
     void reload();
     // Asks the register again for each station's last send.
     void readRegister();
+    // Shows the button that asks for a comparison with a profile.
+    void setCompareOffered(bool offered);
+    // How each station (by its name in the register) stands against the
+    // profile `profileName`, in a column of the list; `summary` under it.
+    void showComparison(const QString& profileName, const QHash<QString, QString>& byStation, const QString& summary);
 
 signals:
     // A station was added, changed or removed.
     void bookChanged();
+    // "Confronta con un profilo..." was pressed.
+    void compareAsked();
 
 private:
     void showChosen();
@@ -67,5 +75,6 @@ private:
     QPushButton* add_;
     QPushButton* save_;
     QPushButton* remove_;
+    QPushButton* compare_ = nullptr;
     QLabel* error_;
 };

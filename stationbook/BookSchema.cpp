@@ -1,5 +1,7 @@
 #include "stationbook/BookSchema.h"
 
+#include "stationbook/SendRecord.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -23,7 +25,7 @@ QStringList registerTables(bool postgres)
     return {
         QStringLiteral("CREATE TABLE IF NOT EXISTS sends (uid %1 PRIMARY KEY, station %1 NOT NULL, at %1 NOT NULL, "
                        "way %1 NOT NULL, profile_file %1 NOT NULL DEFAULT '', profile_hash %1 NOT NULL DEFAULT '', "
-                       "outcome %1 NOT NULL, pending %2 NOT NULL DEFAULT 0)")
+                       "outcome %1 NOT NULL, pending %2 NOT NULL DEFAULT 0, target %1 NOT NULL DEFAULT '')")
             .arg(text, integer),
         QStringLiteral("CREATE INDEX IF NOT EXISTS sends_station ON sends (station, at)"),
         // Each station's last send and how many: kept with every send, so
@@ -40,7 +42,28 @@ QStringList registerTables(bool postgres)
                        "panel %1 NOT NULL, key %1 NOT NULL, value %1 NOT NULL, "
                        "PRIMARY KEY (send_uid, position, panel, key))")
             .arg(text, integer),
+        // The value each input of each station was last sent with, kept with
+        // every send: the fleet's questions ("which stations still have the
+        // old address?") are read here, not from every send.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS station_values (station %1 NOT NULL, panel %1 NOT NULL, "
+                       "key %1 NOT NULL, value %1 NOT NULL, at %1 NOT NULL, PRIMARY KEY (station, panel, key))")
+            .arg(text),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS station_values_value ON station_values (panel, key, value)"),
     };
+}
+
+// Fills station_values from the sends an earlier version recorded: for each
+// station and input, the value of its latest command that went.
+QString fillStationValues(const QString& sentWord)
+{
+    return QStringLiteral("INSERT INTO station_values (station, panel, key, value, at) "
+                          "SELECT s.station, v.panel, v.key, v.value, s.at FROM send_values v "
+                          "JOIN sends s ON s.uid = v.send_uid "
+                          "JOIN send_commands c ON c.send_uid = v.send_uid AND c.position = v.position "
+                          "WHERE c.outcome = '%1' ORDER BY s.at "
+                          "ON CONFLICT (station, panel, key) DO UPDATE SET value = excluded.value, at = excluded.at "
+                          "WHERE excluded.at >= station_values.at")
+        .arg(sentWord);
 }
 
 bool run(QSqlDatabase& db, const QStringList& statements, QString* why)
@@ -113,7 +136,7 @@ bool look(QSqlDatabase& db, int busyMs, int* version, int* objects, QString* why
         // yet seen) is no stranger's.
         if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name NOT IN ('stations', "
                                        "'stations_name', 'sends', 'sends_station', 'station_last', 'send_commands', "
-                                       "'send_values') AND name NOT LIKE 'sqlite_autoindex_%'"))
+                                       "'send_values', 'station_values', 'station_values_value') AND name NOT LIKE 'sqlite_autoindex_%'"))
             || !query.next())
             return refuse(db, why, QStringLiteral("lettura del contenuto non riuscita: %1.").arg(reasonOf(query.lastError())));
         *objects = query.value(0).toInt();
@@ -242,8 +265,16 @@ bool prepareSqlite(QSqlDatabase& db, QString* why)
     // Version 3: why a command was left out, or did not go.
     if (version == 2)
         statements << QStringLiteral("ALTER TABLE send_commands ADD COLUMN note TEXT NOT NULL DEFAULT ''");
+    // Version 4: which register a kept send is meant for; each station's
+    // last values.
+    if (version == 2 || version == 3)
+        statements << QStringLiteral("ALTER TABLE sends ADD COLUMN target TEXT NOT NULL DEFAULT ''");
     if (version >= 0 && version < kVersion)
-        statements << registerTables(false) << QStringLiteral("PRAGMA user_version = %1").arg(kVersion);
+        statements << registerTables(false);
+    if (version == 2 || version == 3)
+        statements << fillStationValues(SendRecord::word(SendRecord::CommandOutcome::Sent));
+    if (version >= 0 && version < kVersion)
+        statements << QStringLiteral("PRAGMA user_version = %1").arg(kVersion);
     const bool done = version >= 0 && run(db, statements, why);
     QSqlQuery end(db);
     if (!done || !end.exec(QStringLiteral("COMMIT"))) {
@@ -255,23 +286,74 @@ bool prepareSqlite(QSqlDatabase& db, QString* why)
     return true;
 }
 
-bool preparePostgres(QSqlDatabase& db, QString* why)
+namespace {
+
+// Whether the server's tables are those this version writes; no lock taken,
+// nothing made (a team's member may not make them).
+bool postgresCurrent(QSqlDatabase& db, bool* current, QString* why)
 {
-    // "Already exists, skipping" is no news for a table made before.
-    if (!run(db, QStringList{QStringLiteral("SET client_min_messages TO WARNING")} + registerTables(true), why))
-        return false;
-    // Tables made by an earlier version lack the commands' note: added once
-    // (only the tables' owner may, so it is asked only when missing).
-    QSqlQuery has(db);
-    if (!has.exec(QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
-                                 "AND table_name = 'send_commands' AND column_name = 'note'"))) {
-        *why = has.lastError().databaseText();
+    QSqlQuery query(db);
+    // The catalogue, which every role may read (information_schema shows
+    // only the columns the role itself may use).
+    if (!query.exec(QStringLiteral(
+            "SELECT to_regclass('station_values') IS NOT NULL "
+            "AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('sends') AND attname = 'target' "
+            "AND NOT attisdropped) "
+            "AND EXISTS (SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass('send_commands') AND attname = 'note' "
+            "AND NOT attisdropped)"))
+        || !query.next()) {
+        *why = query.lastError().databaseText();
         return false;
     }
-    if (has.next())
+    *current = query.value(0).toBool();
+    return true;
+}
+
+} // namespace
+
+bool preparePostgres(QSqlDatabase& db, QString* why, QString* sqlState)
+{
+    bool current = false;
+    if (!postgresCurrent(db, &current, why))
+        return false;
+    if (current)
         return true;
-    return run(db, {QStringLiteral("ALTER TABLE send_commands ADD COLUMN IF NOT EXISTS note TEXT NOT NULL DEFAULT ''")},
-               why);
+    // Made, or brought up to date, in one transaction: a member of the team
+    // who may not make tables changes nothing and learns who may.
+    QStringList statements{QStringLiteral("SET LOCAL client_min_messages TO WARNING"),
+                           QStringLiteral("ALTER TABLE IF EXISTS send_commands ADD COLUMN IF NOT EXISTS note TEXT NOT "
+                                          "NULL DEFAULT ''"),
+                           QStringLiteral("ALTER TABLE IF EXISTS sends ADD COLUMN IF NOT EXISTS target TEXT NOT NULL "
+                                          "DEFAULT ''")};
+    statements << registerTables(true) << fillStationValues(SendRecord::word(SendRecord::CommandOutcome::Sent));
+    if (!db.transaction()) {
+        *why = db.lastError().databaseText();
+        return false;
+    }
+    QSqlQuery query(db);
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            *why = query.lastError().databaseText().trimmed();
+            if (sqlState)
+                *sqlState = query.lastError().nativeErrorCode();
+            query.finish();
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *why = db.lastError().databaseText().trimmed();
+        if (sqlState)
+            *sqlState = db.lastError().nativeErrorCode();
+        return false;
+    }
+    return true;
+}
+
+QStringList registerTableNames()
+{
+    return {QStringLiteral("sends"), QStringLiteral("station_last"), QStringLiteral("send_commands"),
+            QStringLiteral("send_values"), QStringLiteral("station_values")};
 }
 
 } // namespace BookSchema

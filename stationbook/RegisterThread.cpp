@@ -84,6 +84,11 @@ void RegisterThread::readHistory(const QString& station, QObject* context,
     answer<History>(context, [station](StationRegister& reg) { return reg.history(station); }, std::move(done));
 }
 
+void RegisterThread::readFleet(QObject* context, std::function<void(const Fleet&, const QString&)> done)
+{
+    answer<Fleet>(context, [](StationRegister& reg) { return reg.allLastValues(); }, std::move(done));
+}
+
 template <typename Answer>
 void RegisterThread::answer(QObject* context, std::function<Answer(StationRegister&)> read,
                             std::function<void(const Answer&, const QString&)> done)

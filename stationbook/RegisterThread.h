@@ -48,6 +48,9 @@ public:
     void readStations(QObject* context, std::function<void(const Stations&, const QString& error)> done);
     void readHistory(const QString& station, QObject* context,
                      std::function<void(const History&, const QString& error)> done);
+    // Every station's last values (StationRegister::allLastValues).
+    using Fleet = QHash<QString, StationRegister::Values>;
+    void readFleet(QObject* context, std::function<void(const Fleet&, const QString& error)> done);
 
     // True while a team's server did not answer the thread's last try: the
     // reads come from the laptop's file.

@@ -31,18 +31,18 @@ constexpr int kBusyTimeoutMs = 50;
 
 using BookSchema::reasonOf;
 
-// A name as the eye reads it: the same letters in any case or composition.
-QString folded(const QString& name)
-{
-    return name.trimmed().normalized(QString::NormalizationForm_KC).toCaseFolded();
-}
-
 bool sameName(const QString& a, const QString& b)
 {
-    return folded(a) == folded(b);
+    return StationBook::nameKey(a) == StationBook::nameKey(b);
 }
 
 } // namespace
+
+QString StationBook::nameKey(const QString& name)
+{
+    // A name as the eye reads it: the same letters in any case or composition.
+    return name.trimmed().normalized(QString::NormalizationForm_KC).toCaseFolded();
+}
 
 QString StationBook::defaultPath()
 {

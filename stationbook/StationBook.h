@@ -19,13 +19,17 @@
 class StationBook {
 public:
     // 1: the stations; 2: with the register of what each was sent; 3: why a
-    // command was left out.
+    // command was left out; 4: each station's last values.
     static constexpr int kSchemaVersion = BookSchema::kVersion;
     // A station's name, as a profile header's field may hold it.
     static constexpr int kMaxNameLength = 60;
     // Why `name` cannot be a station's name (empty, too long, a control or
     // invisible character); empty when it can.
     static QString nameProblem(const QString& name);
+    // What makes two names one station's, everywhere (the book, the
+    // register, a batch's CSV): equal keys, whatever the case, the
+    // compatibility form (NFKC) or the spaces around.
+    static QString nameKey(const QString& name);
 
     // The file in the user's data folder of the console.
     static QString defaultPath();

@@ -39,6 +39,50 @@ QString registerReason(const QSqlError& error)
 
 // How long a team's server is given to answer a connection.
 constexpr int kConnectMs = 3000;
+// The server's own limits on one statement and on waiting for another
+// session's lock: below the watch's, so that a busy server answers with
+// its reason before the watch cuts the connection.
+constexpr int kStatementMs = 4000;
+constexpr int kLockMs = 3000;
+
+// The server's refusal of a connection or a statement that no waiting
+// mends, said with what to do; empty for a server that may answer later.
+QString settingToMend(const QSqlError& error, const QUrl& url)
+{
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.text();
+    const QString state = error.nativeErrorCode();
+    const auto has = [&](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    const QString passwordPlaces = QStringLiteral("nel file ~/.pgpass (una riga host:porta:database:utente:password, "
+                                                  "permessi 0600; o il file indicato da PGPASSFILE) o nella variabile "
+                                                  "PGPASSWORD; nella console, in Impostazioni del registro");
+    if (state == QLatin1String("28P01") || has("password authentication failed")
+        || has("autenticazione con password fallita"))
+        return QStringLiteral("il server non accetta la password dell'utente \"%1\": correggerla %2")
+            .arg(url.userName(), passwordPlaces);
+    if (has("no password supplied") || has("nessuna password"))
+        return QStringLiteral("il server chiede una password per l'utente \"%1\" e non ne è stata data: scriverla %2")
+            .arg(url.userName(), passwordPlaces);
+    if (state == QLatin1String("3D000") || (has("database") && (has("does not exist") || has("non esiste"))))
+        return QStringLiteral("il database \"%1\" non esiste sul server: correggere l'indirizzo o chiedere "
+                              "all'amministratore di crearlo")
+            .arg(url.path().mid(1));
+    if (has("role") && (has("does not exist") || has("non esiste")))
+        return QStringLiteral("l'utente \"%1\" non esiste sul server: correggere l'indirizzo o chiedere "
+                              "all'amministratore di crearlo")
+            .arg(url.userName());
+    if (state == QLatin1String("28000") || has("pg_hba.conf"))
+        return QStringLiteral("il server non accetta l'utente \"%1\" da questo computer (pg_hba.conf): chiedere "
+                              "all'amministratore del server")
+            .arg(url.userName());
+    if (state == QLatin1String("42501") || has("permission denied") || has("permesso negato"))
+        return QStringLiteral("l'utente \"%1\" non ha i permessi sulle tabelle del registro: il proprietario del "
+                              "database esegua una volta «zarno-cli registro prepara %2 --ruolo RUOLO» e dia il "
+                              "ruolo all'utente (GRANT RUOLO TO %1)")
+            .arg(url.userName(), url.adjusted(QUrl::RemovePassword | QUrl::RemoveUserInfo).toString());
+    if (has("could not translate host name") || has("impossibile tradurre"))
+        return QStringLiteral("l'host \"%1\" non esiste: correggere l'indirizzo").arg(url.host());
+    return {};
+}
 
 bool busyFile(const QSqlError& error)
 {
@@ -82,6 +126,47 @@ StationRegister::~StationRegister()
         }
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+QString StationRegister::targetOf(const QString& location)
+{
+    if (!isServer(location))
+        return {};
+    QUrl url(location);
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setPassword({});
+    if (url.port() == 5432)
+        url.setPort(-1);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+ServerWatch::Guard StationRegister::watchServer(const QString& connection)
+{
+    if (connection.isEmpty() || connection != server_)
+        return ServerWatch::Guard(nullptr, 0);
+    return watch_.watch(QSqlDatabase::database(connection, false), serverMs_);
+}
+
+void StationRegister::serverFailed(const QString& what, const QSqlError& error)
+{
+    const QUrl url(location_);
+    const QString where = url.adjusted(QUrl::RemovePassword).toString();
+    const QString mend = settingToMend(error, url);
+    settingFault_ = !mend.isEmpty();
+    const QString state = error.nativeErrorCode();
+    if (watch_.fired() == ServerWatch::Cut::Timeout)
+        error_ = QStringLiteral("Registro condiviso %1: %2: non ha risposto entro %3 secondi")
+                     .arg(where, what).arg(serverMs_ / 1000);
+    else if (watch_.fired() == ServerWatch::Cut::Stopped)
+        error_ = QStringLiteral("Registro condiviso %1: %2: lasciato, il programma si sta chiudendo").arg(where, what);
+    else if (state == QLatin1String("55P03") || state == QLatin1String("57014"))
+        error_ = QStringLiteral("Registro condiviso %1: %2: le tabelle sono bloccate da un'altra sessione oltre %3 "
+                                "secondi")
+                     .arg(where, what).arg(kLockMs / 1000);
+    else if (settingFault_)
+        error_ = QStringLiteral("Registro condiviso %1: %2: %3").arg(where, what, mend);
+    else
+        error_ = QStringLiteral("Registro condiviso %1: %2: %3").arg(where, what, registerReason(error));
 }
 
 QString StationRegister::defaultPath()
@@ -185,21 +270,48 @@ bool StationRegister::openServer()
         error_ = QStringLiteral("Registro condiviso %1: non raggiunto, il programma si sta chiudendo").arg(where);
         return false;
     }
+    watch_.clear();
     if (!db.open()) {
-        error_ = QStringLiteral("Registro condiviso %1: non risponde: %2").arg(where, registerReason(db.lastError()));
+        serverFailed(QStringLiteral("connessione non riuscita"), db.lastError());
+        if (!settingFault_)
+            error_ = QStringLiteral("Registro condiviso %1: non risponde: %2").arg(where, registerReason(db.lastError()));
         return false;
     }
-    QSqlQuery(db).exec(QStringLiteral("SET statement_timeout = 15000"));
-    // Several programs preparing the tables at the same moment may collide
-    // in the server's catalogue: the loser tries again and finds them made.
+    ServerWatch::quiet(db);
+    // Nothing waits on the server for long: a statement, or another
+    // session's lock, ends with its reason; a frozen server is cut by the
+    // watch.
+    const auto guard = watch_.watch(db, serverMs_);
+    QSqlQuery limits(db);
+    if (!limits.exec(QStringLiteral("SET statement_timeout = %1").arg(kStatementMs))
+        || !limits.exec(QStringLiteral("SET lock_timeout = %1").arg(kLockMs))
+        || !limits.exec(QStringLiteral("SET idle_in_transaction_session_timeout = %1").arg(kStatementMs * 5))) {
+        serverFailed(QStringLiteral("connessione non riuscita"), limits.lastError());
+        return false;
+    }
+    // Several owners preparing the tables at the same moment may collide in
+    // the server's catalogue: the loser tries again and finds them made.
     QString why;
-    for (int attempt = 0; !BookSchema::preparePostgres(db, &why); ++attempt) {
-        if (attempt == 5) {
-            error_ = QStringLiteral("Registro condiviso %1: preparazione non riuscita: %2").arg(where, why);
+    QString state;
+    for (int attempt = 0; !BookSchema::preparePostgres(db, &why, &state); ++attempt) {
+        const bool collided = state == QLatin1String("23505") || state == QLatin1String("40P01")
+                              || state == QLatin1String("XX000");
+        if (state == QLatin1String("42501")) {
+            settingFault_ = true;
+            error_ = QStringLiteral("Registro condiviso %1: le tabelle del registro non ci sono o sono di una versione "
+                                    "precedente, e l'utente \"%2\" non può prepararle: il proprietario del database "
+                                    "esegua una volta «zarno-cli registro prepara %3 --ruolo RUOLO»")
+                         .arg(where, url.userName(), url.adjusted(QUrl::RemovePassword | QUrl::RemoveUserInfo).toString());
+            return false;
+        }
+        if (!collided || attempt == 3 || watch_.fired() != ServerWatch::Cut::No) {
+            QSqlError failure(why, why, QSqlError::StatementError, state);
+            serverFailed(QStringLiteral("preparazione non riuscita"), failure);
             return false;
         }
         QThread::msleep(50 * (attempt + 1));
     }
+    settingFault_ = false;
     return true;
 }
 
@@ -249,10 +361,15 @@ bool StationRegister::sendOn()
 
 void StationRegister::keepLocally()
 {
-    if (notice_.isEmpty())
-        notice_ = error_ + (error_.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))
-                  + QStringLiteral(" Gli invii sono registrati su questo computer e saranno copiati nel registro "
-                                   "condiviso quando risponderà.");
+    if (!notice_.isEmpty())
+        return;
+    notice_ = error_ + (error_.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."));
+    // A password or a privilege is mended by someone, not by waiting.
+    notice_ += settingFault_ ? QStringLiteral(" Gli invii sono registrati su questo computer e saranno copiati nel "
+                                              "registro condiviso alla prima volta che risponderà, corretta "
+                                              "l'impostazione.")
+                             : QStringLiteral(" Gli invii sono registrati su questo computer e saranno copiati nel "
+                                              "registro condiviso quando risponderà.");
 }
 
 QString StationRegister::activeConnection() const
@@ -263,6 +380,8 @@ QString StationRegister::activeConnection() const
 bool StationRegister::write(const QString& connection, const Send& send, bool pending)
 {
     QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const auto guard = watchServer(connection);
+    const QString target = pending ? targetOf(location_) : QString();
     QDeadlineTimer deadline(waitMs_);
     const QString outcome = SendRecord::word(send.outcome);
     for (;;) {
@@ -272,7 +391,13 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
         const auto exec = [&](const QString& statement, std::initializer_list<QVariant> values) {
             if (!ok)
                 return;
-            query.prepare(statement);
+            // A statement the server could not prepare (a table locked too
+            // long) fails here, with the server's reason.
+            if (!query.prepare(statement)) {
+                ok = false;
+                failure = query.lastError();
+                return;
+            }
             for (const QVariant& v : values)
                 query.addBindValue(v);
             ok = query.exec();
@@ -281,14 +406,14 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
         // Added once, whoever adds it: a second writer of the same send (a
         // later step of it, or another program copying it on) finds the row
         // and puts its own in place of it.
-        exec(QStringLiteral("INSERT INTO sends (uid, station, at, way, profile_file, profile_hash, outcome, pending) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"),
+        exec(QStringLiteral("INSERT INTO sends (uid, station, at, way, profile_file, profile_hash, outcome, pending, "
+                            "target) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"),
              {text(send.uid), text(send.station), text(timeText(send.at)), text(send.way), text(send.profileFile),
-              text(send.profileHash), text(outcome), QVariant(pending ? 1 : 0)});
+              text(send.profileHash), text(outcome), QVariant(pending ? 1 : 0), text(target)});
         const bool added = ok && query.numRowsAffected() > 0;
         if (!added) {
-            exec(QStringLiteral("UPDATE sends SET outcome = ?, pending = ? WHERE uid = ?"),
-                 {text(outcome), QVariant(pending ? 1 : 0), text(send.uid)});
+            exec(QStringLiteral("UPDATE sends SET outcome = ?, pending = ?, target = ? WHERE uid = ?"),
+                 {text(outcome), QVariant(pending ? 1 : 0), text(target), text(send.uid)});
             exec(QStringLiteral("DELETE FROM send_values WHERE send_uid = ?"), {text(send.uid)});
             exec(QStringLiteral("DELETE FROM send_commands WHERE send_uid = ?"), {text(send.uid)});
             // The station's last send, when it is this one, ends as this one.
@@ -311,10 +436,19 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
                  {text(send.uid), QVariant(qint64(i)), text(c.panel), text(c.objectName), text(c.caption),
                   text(c.text), text(SendRecord::word(c.outcome)), text(c.replies.join(QLatin1Char('\n'))),
                   text(c.note)});
-            for (const Value& value : c.values)
+            for (const Value& value : c.values) {
                 exec(QStringLiteral("INSERT INTO send_values (send_uid, position, panel, key, value) "
                                     "VALUES (?, ?, ?, ?, ?)"),
                      {text(send.uid), QVariant(qint64(i)), text(value.panel), text(value.key), text(value.value)});
+                // The station's last value, unless a later send gave another.
+                if (c.sent())
+                    exec(QStringLiteral("INSERT INTO station_values (station, panel, key, value, at) "
+                                        "VALUES (?, ?, ?, ?, ?) ON CONFLICT (station, panel, key) DO UPDATE SET "
+                                        "value = excluded.value, at = excluded.at "
+                                        "WHERE excluded.at >= station_values.at"),
+                         {text(send.station), text(value.panel), text(value.key), text(value.value),
+                          text(timeText(send.at))});
+            }
         }
         if (ok) {
             ok = db.commit();
@@ -324,11 +458,15 @@ bool StationRegister::write(const QString& connection, const Send& send, bool pe
             return true;
         query.finish();
         db.rollback();
-        if (busyFile(failure) && !deadline.hasExpired()) {
+        if (connection != server_ && busyFile(failure) && !deadline.hasExpired()) {
             QThread::msleep(15);
             continue;
         }
-        error_ = QStringLiteral("Registro: l'invio a \"%1\" non è stato registrato: %2.").arg(send.station, registerReason(failure));
+        if (connection == server_)
+            serverFailed(QStringLiteral("l'invio a \"%1\" non è stato registrato").arg(send.station), failure);
+        else
+            error_ = QStringLiteral("Registro: l'invio a \"%1\" non è stato registrato: %2.")
+                         .arg(send.station, registerReason(failure));
         return false;
     }
 }
@@ -345,6 +483,11 @@ bool StationRegister::record(Send& send)
                                 "che non entra mai nel registro.").arg(send.station, secret);
         return false;
     }
+    // One station, one name: the spelling the register first knew it by.
+    if (const QString known = knownName(send.station); !known.isEmpty())
+        send.station = known;
+    else
+        names_.insert(StationBook::nameKey(send.station), send.station);
     if (serverUp_) {
         if (write(server_, send, false))
             return true;
@@ -367,7 +510,11 @@ bool StationRegister::sendOnPending()
     QSqlDatabase local = QSqlDatabase::database(file_, false);
     QSqlQuery pending(local);
     pending.setForwardOnly(true);
-    if (!pending.exec(QStringLiteral("SELECT uid FROM sends WHERE pending = 1 ORDER BY at")))
+    // Only what was kept for this register (or by a version that did not say
+    // for which): a send meant for another server waits for that one.
+    pending.prepare(QStringLiteral("SELECT uid FROM sends WHERE pending = 1 AND (target = ? OR target = '') ORDER BY at"));
+    pending.addBindValue(targetOf(location_));
+    if (!pending.exec())
         return false;
     QStringList uids;
     while (pending.next())
@@ -428,10 +575,11 @@ bool StationRegister::serverLost()
 QList<StationRegister::LastSend> StationRegister::stationsFrom(const QString& connection)
 {
     QList<LastSend> all;
+    const auto guard = watchServer(connection);
     QSqlQuery query(QSqlDatabase::database(connection, false));
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT station, at, way, outcome, sends FROM station_last ORDER BY station"))) {
-        error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(query.lastError()));
+        readFailed(connection, query.lastError());
         return all;
     }
     while (query.next()) {
@@ -448,6 +596,7 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
 {
     QList<Send> sends;
     QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const auto guard = watchServer(connection);
     QHash<QString, qsizetype> index;
     {
         QSqlQuery query(db);
@@ -456,7 +605,7 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
                                      "WHERE station = ? ORDER BY at DESC"));
         query.addBindValue(station);
         if (!query.exec()) {
-            error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(query.lastError()));
+            readFailed(connection, query.lastError());
             return sends;
         }
         while (query.next()) {
@@ -518,6 +667,38 @@ QList<StationRegister::Send> StationRegister::sendsWhere(const QString& connecti
     return sends;
 }
 
+void StationRegister::readFailed(const QString& connection, const QSqlError& error)
+{
+    if (connection == server_)
+        serverFailed(QStringLiteral("lettura non riuscita"), error);
+    else
+        error_ = QStringLiteral("Registro: lettura non riuscita: %1.").arg(registerReason(error));
+    if (error_.isEmpty())
+        error_ = QStringLiteral("Registro: lettura non riuscita.");
+}
+
+QString StationRegister::knownName(const QString& name)
+{
+    const QString key = StationBook::nameKey(name);
+    const QString connection = activeConnection();
+    if (namesOf_ != connection || !names_.contains(key)) {
+        // Read anew when the connection changed or the name is new to it:
+        // another program may have recorded the station meanwhile.
+        names_.clear();
+        namesOf_ = connection;
+        const auto guard = watchServer(connection);
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT station FROM station_last ORDER BY at DESC"))) {
+            while (query.next()) {
+                const QString known = query.value(0).toString();
+                names_.insert(StationBook::nameKey(known), known);
+            }
+        }
+    }
+    return names_.value(key);
+}
+
 QList<StationRegister::Send> StationRegister::history(const QString& station)
 {
     error_.clear();
@@ -525,80 +706,216 @@ QList<StationRegister::Send> StationRegister::history(const QString& station)
     return serverLost() ? sendsWhere(file_, station) : sends;
 }
 
-QHash<QString, QString> StationRegister::lastValues(const QString& station)
+StationRegister::Values StationRegister::lastValues(const QString& station)
 {
     return lastValuesOf(history(station));
 }
 
-QHash<QString, QString> StationRegister::lastValuesOf(const QList<Send>& sends)
+StationRegister::Values StationRegister::lastValuesOf(const QList<Send>& sends)
 {
-    QHash<QString, QString> values;
+    Values values;
     // Oldest first: a later send's value wins.
     for (auto send = sends.crbegin(); send != sends.crend(); ++send)
         for (const Command& command : send->commands)
             if (command.sent())
                 for (const Value& value : command.values)
-                    values.insert(value.panel + QLatin1Char('.') + value.key, value.value);
+                    values.insert(value.panel + QLatin1Char('.') + value.key, {value.value, send->at});
     return values;
 }
 
-QString StationRegister::toCsv()
+QHash<QString, StationRegister::Values> StationRegister::allLastValues()
 {
-    QString out = QStringLiteral("stazione;quando;via;profilo;impronta;esito;pannello;comando;didascalia;testo;"
-                                 "esito_comando;risposte;valori\n");
-    for (const LastSend& station : stations()) {
-        for (const Send& send : history(station.name)) {
-            const QString head = QStringList{CsvCell::of(send.station), timeText(send.at), CsvCell::of(send.way),
-                                             CsvCell::of(send.profileFile), CsvCell::of(send.profileHash),
-                                             SendRecord::word(send.outcome)}
-                                     .join(QLatin1Char(';'));
-            if (send.commands.isEmpty())
-                out += head + QStringLiteral(";;;;;;;\n");
-            for (const Command& c : send.commands) {
-                QStringList values;
-                for (const Value& v : c.values)
-                    values.append(v.panel + QLatin1Char('.') + v.key + QLatin1Char('=') + v.value);
-                out += head + QLatin1Char(';')
-                       + QStringList{CsvCell::of(c.panel), CsvCell::of(c.objectName), CsvCell::of(c.caption), CsvCell::of(c.text),
-                                     SendRecord::word(c.outcome),
-                                     CsvCell::of(c.replies.join(QStringLiteral(" | "))), CsvCell::of(values.join(QStringLiteral(", ")))}
-                             .join(QLatin1Char(';'))
-                       + QLatin1Char('\n');
-            }
+    error_.clear();
+    const auto read = [this](const QString& connection) {
+        QHash<QString, Values> all;
+        const auto guard = watchServer(connection);
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT station, panel, key, value, at FROM station_values"))) {
+            readFailed(connection, query.lastError());
+            return all;
         }
-    }
-    return out;
+        while (query.next())
+            all[query.value(0).toString()].insert(query.value(1).toString() + QLatin1Char('.') + query.value(2).toString(),
+                                                  {query.value(3).toString(), timeOf(query.value(4).toString())});
+        return all;
+    };
+    const QHash<QString, Values> all = read(activeConnection());
+    return serverLost() ? read(file_) : all;
 }
 
-QByteArray StationRegister::toJson()
+QStringList StationRegister::stationsWhere(const QString& panel, const QString& key, const QString& value)
 {
-    QJsonArray list;
-    for (const LastSend& station : stations()) {
-        for (const Send& send : history(station.name)) {
-            QJsonArray commands;
-            for (const Command& c : send.commands) {
-                QJsonArray values;
-                for (const Value& v : c.values)
-                    values.append(QJsonObject{{QStringLiteral("pannello"), v.panel},
-                                              {QStringLiteral("chiave"), v.key},
-                                              {QStringLiteral("valore"), v.value}});
-                commands.append(QJsonObject{{QStringLiteral("pannello"), c.panel},
-                                            {QStringLiteral("comando"), c.objectName},
-                                            {QStringLiteral("didascalia"), c.caption},
-                                            {QStringLiteral("testo"), c.text},
-                                            {QStringLiteral("esito"), SendRecord::word(c.outcome)},
-                                            {QStringLiteral("nota"), c.note},
-                                            {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)},
-                                            {QStringLiteral("valori"), values}});
+    error_.clear();
+    const auto read = [&](const QString& connection) {
+        QStringList names;
+        const auto guard = watchServer(connection);
+        QSqlQuery query(QSqlDatabase::database(connection, false));
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT station FROM station_values WHERE panel = ? AND key = ? AND value = ? "
+                                     "ORDER BY station"));
+        query.addBindValue(panel);
+        query.addBindValue(key);
+        query.addBindValue(value);
+        if (!query.exec()) {
+            readFailed(connection, query.lastError());
+            return names;
+        }
+        while (query.next())
+            names.append(query.value(0).toString());
+        return names;
+    };
+    const QStringList names = read(activeConnection());
+    return serverLost() ? read(file_) : names;
+}
+
+bool StationRegister::eachSend(const std::function<bool(const Send&)>& write)
+{
+    const QList<LastSend> all = stations();
+    if (!error_.isEmpty())
+        return false;
+    for (const LastSend& station : all) {
+        const QList<Send> sends = history(station.name);
+        if (!error_.isEmpty())
+            return false;
+        for (const Send& send : sends)
+            if (!write(send)) {
+                error_ = QStringLiteral("Registro: scrittura dell'esportazione non riuscita.");
+                return false;
             }
-            list.append(QJsonObject{{QStringLiteral("stazione"), send.station},
-                                    {QStringLiteral("quando"), timeText(send.at)},
-                                    {QStringLiteral("via"), send.way},
-                                    {QStringLiteral("profilo"), send.profileFile},
-                                    {QStringLiteral("impronta"), send.profileHash},
-                                    {QStringLiteral("esito"), SendRecord::word(send.outcome)},
-                                    {QStringLiteral("comandi"), commands}});
+    }
+    return true;
+}
+
+bool StationRegister::writeCsv(QIODevice& out)
+{
+    const auto line = [&out](const QString& text) { return out.write(text.toUtf8()) >= 0; };
+    if (!line(QStringLiteral("stazione;quando;via;profilo;impronta;esito;pannello;comando;didascalia;testo;"
+                             "esito_comando;risposte;valori\n")))
+        return false;
+    return eachSend([&](const Send& send) {
+        const QString head = QStringList{CsvCell::of(send.station), timeText(send.at), CsvCell::of(send.way),
+                                         CsvCell::of(send.profileFile), CsvCell::of(send.profileHash),
+                                         SendRecord::word(send.outcome)}
+                                 .join(QLatin1Char(';'));
+        QString lines;
+        if (send.commands.isEmpty())
+            lines += head + QStringLiteral(";;;;;;;\n");
+        for (const Command& c : send.commands) {
+            QStringList values;
+            for (const Value& v : c.values)
+                values.append(v.panel + QLatin1Char('.') + v.key + QLatin1Char('=') + v.value);
+            lines += head + QLatin1Char(';')
+                     + QStringList{CsvCell::of(c.panel), CsvCell::of(c.objectName), CsvCell::of(c.caption),
+                                   CsvCell::of(c.text), SendRecord::word(c.outcome),
+                                   CsvCell::of(c.replies.join(QStringLiteral(" | "))),
+                                   CsvCell::of(values.join(QStringLiteral(", ")))}
+                           .join(QLatin1Char(';'))
+                     + QLatin1Char('\n');
+        }
+        return line(lines);
+    });
+}
+
+QJsonObject StationRegister::jsonOf(const Send& send)
+{
+    QJsonArray commands;
+    for (const Command& c : send.commands) {
+        QJsonArray values;
+        for (const Value& v : c.values)
+            values.append(QJsonObject{{QStringLiteral("pannello"), v.panel},
+                                      {QStringLiteral("chiave"), v.key},
+                                      {QStringLiteral("valore"), v.value}});
+        commands.append(QJsonObject{{QStringLiteral("pannello"), c.panel},
+                                    {QStringLiteral("comando"), c.objectName},
+                                    {QStringLiteral("didascalia"), c.caption},
+                                    {QStringLiteral("testo"), c.text},
+                                    {QStringLiteral("esito"), SendRecord::word(c.outcome)},
+                                    {QStringLiteral("nota"), c.note},
+                                    {QStringLiteral("risposte"), QJsonArray::fromStringList(c.replies)},
+                                    {QStringLiteral("valori"), values}});
+    }
+    return QJsonObject{{QStringLiteral("stazione"), send.station},
+                       {QStringLiteral("quando"), timeText(send.at)},
+                       {QStringLiteral("via"), send.way},
+                       {QStringLiteral("profilo"), send.profileFile},
+                       {QStringLiteral("impronta"), send.profileHash},
+                       {QStringLiteral("esito"), SendRecord::word(send.outcome)},
+                       {QStringLiteral("comandi"), commands}};
+}
+
+bool StationRegister::writeJson(QIODevice& out)
+{
+    // One send per line, in one array: the same document as before, never
+    // held whole.
+    bool first = true;
+    if (out.write("[\n") < 0)
+        return false;
+    const bool ok = eachSend([&](const Send& send) {
+        QByteArray chunk = first ? QByteArray("  ") : QByteArray(",\n  ");
+        first = false;
+        chunk += QJsonDocument(jsonOf(send)).toJson(QJsonDocument::Compact);
+        return out.write(chunk) >= 0;
+    });
+    return ok && out.write(first ? "]\n" : "\n]\n") >= 0;
+}
+
+bool StationRegister::prepareServer(const QString& location, const QString& role, QString* message)
+{
+    static const QRegularExpression roleName(QStringLiteral("^[a-z_][a-z0-9_]{0,62}$"));
+    if (!isServer(location)) {
+        *message = QStringLiteral("Registro: \"%1\" non è un indirizzo postgresql://utente@host:porta/database.")
+                       .arg(QUrl(location).adjusted(QUrl::RemovePassword).toString());
+        return false;
+    }
+    if (const QString problem = locationProblem(location); !problem.isEmpty()) {
+        *message = problem;
+        return false;
+    }
+    if (!roleName.match(role).hasMatch()) {
+        *message = QStringLiteral("Ruolo \"%1\" non valido: lettere minuscole senza accenti, cifre e _, al più 63, "
+                                  "e non una cifra all'inizio.").arg(role);
+        return false;
+    }
+    StationRegister reg(location, QString());
+    reg.server_ = connectionName("server");
+    if (!reg.openServer()) {
+        *message = reg.error();
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(reg.server_, false);
+    const auto guard = reg.watch_.watch(db, reg.serverMs_);
+    const QString where = QUrl(location).adjusted(QUrl::RemovePassword).toString();
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"));
+    query.addBindValue(role);
+    if (!query.exec()) {
+        *message = QStringLiteral("Registro condiviso %1: %2").arg(where, registerReason(query.lastError()));
+        return false;
+    }
+    const bool exists = query.next();
+    query.finish();
+    // The members' role: it logs in only through them, and may read and
+    // write the register's rows, nothing else.
+    QStringList statements;
+    if (!exists)
+        statements << QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role);
+    statements << QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(role);
+    for (const QString& table : BookSchema::registerTableNames())
+        statements << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON %1 TO %2").arg(table, role);
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            *message = QStringLiteral("Registro condiviso %1: le tabelle sono pronte, ma «%2» non è riuscito: %3.%4")
+                           .arg(where, statement, registerReason(query.lastError()),
+                                exists ? QString()
+                                       : QStringLiteral(" Creare un ruolo richiede il permesso CREATEROLE: lo crei "
+                                                        "l'amministratore del server (CREATE ROLE %1 NOLOGIN), poi "
+                                                        "si ripeta questo comando.").arg(role));
+            return false;
         }
     }
-    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+    *message = QStringLiteral("Registro condiviso %1 pronto: le tabelle %2 ci sono e il ruolo %3 le può leggere e "
+                              "scrivere. Per ogni membro del gruppo: GRANT %3 TO utente;")
+                   .arg(where, BookSchema::registerTableNames().join(QStringLiteral(", ")), role);
+    return true;
 }

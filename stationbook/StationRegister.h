@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stationbook/SendRecord.h"
+#include "stationbook/ServerWatch.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -9,6 +10,11 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
+
+class QIODevice;
+class QSqlError;
+class QJsonObject;
 
 // The register of what every station was sent: by the console's window
 // ("cavo"), by zarno-cli, or by SMS. It lives in the station book's SQLite
@@ -39,6 +45,12 @@ public:
         QString outcome;
         int sends = 0;
     };
+    // A value as a station was last sent it ("panel.key"), and when.
+    struct SentValue {
+        QString value;
+        QDateTime at;
+    };
+    using Values = QHash<QString, SentValue>;
 
     // `location`: a file path (SQLite) or a postgresql:// address; `local`:
     // the laptop's file that takes the sends while the server is away (for
@@ -83,21 +95,47 @@ public:
     bool record(Send&& send) { return record(send); }
 
     QList<LastSend> stations();
+    // The name the register knows the station `name` by: a station is the
+    // same whatever the case or compatibility form of its name
+    // (StationBook::sameName). Empty when it has no send.
+    QString knownName(const QString& name);
     // Every send to `station`, newest first, with their commands and values.
     QList<Send> history(const QString& station);
-    // The value each input of `station` was last sent with ("panel.key").
-    QHash<QString, QString> lastValues(const QString& station);
+    // The value each input of `station` was last sent with.
+    Values lastValues(const QString& station);
     // The same, from a station's history as history() gives it.
-    static QHash<QString, QString> lastValuesOf(const QList<Send>& history);
+    static Values lastValuesOf(const QList<Send>& history);
+    // Every station's last values, by station: the whole fleet in one read.
+    QHash<QString, Values> allLastValues();
+    // The stations whose last sent value of `panel`.`key` is `value`.
+    QStringList stationsWhere(const QString& panel, const QString& key, const QString& value);
 
-    // The whole register as CSV (one line per command) and as JSON.
-    QString toCsv();
-    QByteArray toJson();
+    // The whole register, station by station, as CSV (one line per command)
+    // and as JSON, written to `out` as it is read: memory holds one
+    // station's sends. False, with error(), when reading or writing failed.
+    bool writeCsv(QIODevice& out);
+    bool writeJson(QIODevice& out);
+
+    // Makes (or brings up to date) a team's register on the server
+    // `location`, as the database's owner, and lets the role `role` read
+    // and write its tables, nothing more. The outcome, in Italian, in
+    // `message`.
+    static bool prepareServer(const QString& location, const QString& role, QString* message);
+    // The address a kept send is meant for: `location` without password,
+    // in one spelling.
+    static QString targetOf(const QString& location);
 
     // How long a writer waits for another's lock on the laptop's file.
     void setWaitMs(int ms) { waitMs_ = ms; }
     // Set when the program is ending: a server being reached is given up at once.
-    void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
+    void setStop(const std::atomic<bool>* stop)
+    {
+        stop_ = stop;
+        watch_.setStop(stop);
+    }
+    // How long one exchange with a team's server may take before the
+    // server counts as away (the laptop records meanwhile).
+    void setServerMs(int ms) { serverMs_ = ms; }
 
 private:
     bool openFile(const QString& path, const QString& connection);
@@ -109,6 +147,13 @@ private:
     QList<LastSend> stationsFrom(const QString& connection);
     QString activeConnection() const;
     QList<Send> sendsWhere(const QString& connection, const QString& station);
+    // Guards a call on `connection` when it is the server's.
+    ServerWatch::Guard watchServer(const QString& connection);
+    // The server's failure said as what it is: away, or a setting to mend.
+    void serverFailed(const QString& what, const QSqlError& error);
+    bool eachSend(const std::function<bool(const Send&)>& write);
+    void readFailed(const QString& connection, const QSqlError& error);
+    static QJsonObject jsonOf(const Send& send);
 
     QString location_;
     QString local_;
@@ -121,4 +166,12 @@ private:
     bool noticeGiven_ = false;
     int waitMs_ = 10000;
     const std::atomic<bool>* stop_ = nullptr;
+    int serverMs_ = 6000;
+    ServerWatch watch_;
+    // Whether the server's last failure was a setting to mend (a password,
+    // a database, a privilege), which no waiting mends.
+    bool settingFault_ = false;
+    // The stations by StationBook::sameName, for the active connection.
+    QHash<QString, QString> names_;
+    QString namesOf_;
 };

@@ -440,9 +440,10 @@ TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
             EXPECT_TRUE(command.note.startsWith(QStringLiteral("non inviato: mancano"))) << command.caption.toStdString();
         }
     }
-    EXPECT_EQ(reg->lastValues(QStringLiteral("Colle")).value(QStringLiteral("allarmi.soglia1")), QStringLiteral("5 m/s"));
+    EXPECT_EQ(reg->lastValues(QStringLiteral("Colle")).value(QStringLiteral("allarmi.soglia1")).value, QStringLiteral("5 m/s"));
 
     // A new profile: one threshold changed, an hour never sent.
+    const QString first = asker.fileName;
     const QString other = dir.filePath(QStringLiteral("nuovo.zarno"));
     writeFile(other, "[profilo]\nformato = 1.0\nstazione = \"Colle\"\n[allarmi]\nsoglia1 = \"6 m/s\"\n"
                      "soglia2 = \"8 m/s\"\norario_0 = \"08\"\norario_1 = \"19\"\n");
@@ -469,6 +470,26 @@ TEST_F(SendTest, TheRegisterRecordsTheSendAndTheDifferencesGoAlone)
     const QByteArray wire = pty.read(12, 3000);
     EXPECT_TRUE(wire.startsWith("P##686")) << wire.toStdString();
     EXPECT_EQ(reg->history(QStringLiteral("Colle")).size(), 2);
+
+    // "Stazioni..." against a profile: how each station stands, in one look.
+    pty.readFor(300);
+    const auto fleetAgainst = [&](const QString& profileFile) {
+        asker.fileName = profileFile;
+        QHash<QString, QString> byStation;
+        QString summary;
+        EXPECT_TRUE(actions->compareFleet([&](const QString&, const QHash<QString, QString>& answer, const QString& line) {
+            byStation = answer;
+            summary = line;
+        }));
+        EXPECT_TRUE(waitUntil([&] { return !summary.isEmpty(); }, 5000));
+        return std::make_pair(byStation, summary);
+    };
+    const auto now = fleetAgainst(other);
+    EXPECT_EQ(now.first.value(QStringLiteral("Colle")), QStringLiteral("uguale"));
+    EXPECT_TRUE(now.second.startsWith(QStringLiteral("0 stazioni su 1"))) << now.second.toStdString();
+    const auto before = fleetAgainst(first);
+    EXPECT_EQ(before.first.value(QStringLiteral("Colle")), QStringLiteral("differisce: Soglia 1 velocità vento"));
+    EXPECT_TRUE(before.second.startsWith(QStringLiteral("1 stazioni su 1"))) << before.second.toStdString();
 }
 
 // A team's register on a server that takes the connection and never

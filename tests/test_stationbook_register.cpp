@@ -14,8 +14,14 @@
 #include "support/LoopStillness.h"
 #include "support/SilentServer.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QDir>
+#include <QDirIterator>
+#include <QSqlError>
+#include <QUrl>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,7 +34,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,11 +96,33 @@ void recordsAndReadsBack(Register& reg)
     EXPECT_EQ(history.last().commands.first().replies, QStringList{QStringLiteral("Soglie")});
     EXPECT_EQ(history.last().commands.first().values.size(), 2);
 
-    const QHash<QString, QString> last = reg.lastValues(QStringLiteral("Colle"));
-    EXPECT_EQ(last.value(QStringLiteral("allarmi.soglia1")), QStringLiteral("5 m/s"));
-    EXPECT_EQ(last.value(QStringLiteral("allarmi.soglia2")), QStringLiteral("8 m/s"));
-    EXPECT_TRUE(reg.toCsv().contains(QStringLiteral("Lago;")));
-    EXPECT_TRUE(reg.toJson().contains("\"Colle\""));
+    const Register::Values last = reg.lastValues(QStringLiteral("Colle"));
+    EXPECT_EQ(last.value(QStringLiteral("allarmi.soglia1")).value, QStringLiteral("5 m/s"));
+    EXPECT_EQ(last.value(QStringLiteral("allarmi.soglia2")).value, QStringLiteral("8 m/s"));
+    // The fleet's last values agree with each station's history.
+    const QHash<QString, Register::Values> fleet = reg.allLastValues();
+    EXPECT_EQ(fleet.value(QStringLiteral("Colle")).value(QStringLiteral("allarmi.soglia1")).value, QStringLiteral("5 m/s"));
+    EXPECT_EQ(fleet.value(QStringLiteral("Lago")).value(QStringLiteral("allarmi.soglia2")).value, QStringLiteral("2 m/s"));
+    EXPECT_EQ(reg.stationsWhere(QStringLiteral("allarmi"), QStringLiteral("soglia1"), QStringLiteral("5 m/s")),
+              QStringList{QStringLiteral("Colle")});
+    EXPECT_TRUE(reg.stationsWhere(QStringLiteral("allarmi"), QStringLiteral("soglia1"), QStringLiteral("9 m/s")).isEmpty())
+        << "a value that never went";
+    // One station whatever the case or compatibility form of its name.
+    EXPECT_EQ(reg.knownName(QStringLiteral("COLLE")), QStringLiteral("Colle"));
+    EXPECT_EQ(reg.knownName(QStringLiteral("\uFF23olle")), QStringLiteral("Colle")); // a fullwidth C
+    EXPECT_TRUE(reg.knownName(QStringLiteral("Colline")).isEmpty());
+    QBuffer csv;
+    csv.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(reg.writeCsv(csv));
+    EXPECT_TRUE(csv.data().contains("Lago;"));
+    QBuffer json;
+    json.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(reg.writeJson(json));
+    QJsonParseError parsed;
+    const QJsonDocument document = QJsonDocument::fromJson(json.data(), &parsed);
+    ASSERT_EQ(parsed.error, QJsonParseError::NoError) << json.data().constData();
+    EXPECT_EQ(document.array().size(), 4);
+    EXPECT_TRUE(json.data().contains("\"Colle\""));
 
     // A send recorded in steps, as it goes: before its first command, after
     // each, at its end. One send, whose last step is what the register holds.
@@ -119,7 +149,13 @@ void recordsAndReadsBack(Register& reg)
             EXPECT_EQ(station.sends, 2);
             EXPECT_EQ(station.outcome, QStringLiteral("inviata"));
         }
-    EXPECT_EQ(reg.lastValues(QStringLiteral("Lago")).value(QStringLiteral("allarmi.soglia1")), QStringLiteral("3 m/s"));
+    EXPECT_EQ(reg.lastValues(QStringLiteral("Lago")).value(QStringLiteral("allarmi.soglia1")).value, QStringLiteral("3 m/s"));
+    EXPECT_EQ(reg.allLastValues().value(QStringLiteral("Lago")).value(QStringLiteral("allarmi.soglia1")).value,
+              QStringLiteral("3 m/s"));
+    // Another spelling of a known station is recorded as that station.
+    ASSERT_TRUE(reg.record(sendTo(QStringLiteral("LAGO"), march.addDays(30).addSecs(60), {thresholds("3 m/s", "6 m/s", "escluso")})));
+    EXPECT_EQ(reg.history(QStringLiteral("Lago")).size(), 3);
+    EXPECT_EQ(reg.stations().size(), 2);
 
     // A withheld input's value never enters it.
     SendRecord::withhold(QStringLiteral("Text9"));
@@ -127,7 +163,7 @@ void recordsAndReadsBack(Register& reg)
     pin.commands[0].values.append({QStringLiteral("impostazioni"), QStringLiteral("Text9"), QStringLiteral("456")});
     EXPECT_FALSE(reg.record(pin));
     EXPECT_TRUE(reg.error().contains(QStringLiteral("impostazioni.Text9"))) << reg.error().toStdString();
-    EXPECT_EQ(reg.history(QStringLiteral("Lago")).size(), 2);
+    EXPECT_EQ(reg.history(QStringLiteral("Lago")).size(), 3);
 }
 
 TEST(StationRegister, InASqliteFile)
@@ -179,31 +215,56 @@ TEST(StationRegister, ABookOfTheFirstVersionKeepsEveryStation)
 // A profile against what a station was last sent, key by key.
 TEST(StationRegister, DifferencesOfAProfileAgainstAStation)
 {
+    struct Sent {
+        const char* key;
+        const char* value;
+        int day = 0; // later days are later sends
+    };
     struct Case {
         const char* what;
         QList<StationProfile::Value> profile;
-        QHash<QString, QString> sent;
-        QStringList differing; // "panel.key"
+        QList<Sent> sent;
+        QStringList found; // "panel.key kind"
     };
     const Case cases[] = {
-        {"nothing sent yet", {{"allarmi", "soglia1", "5 m/s"}}, {}, {"allarmi.soglia1"}},
-        {"the same", {{"allarmi", "soglia1", "5 m/s"}}, {{"allarmi.soglia1", "5 m/s"}}, {}},
-        {"another value", {{"allarmi", "soglia1", "6 m/s"}}, {{"allarmi.soglia1", "5 m/s"}}, {"allarmi.soglia1"}},
-        {"an option group", {{"internet", "Option3", "1"}},
-         {{"internet.Option1", "1"}, {"internet.Option2", "0"}, {"internet.Option3", "0"}, {"internet.Option7", "0"}},
-         {"internet.Option1", "internet.Option3"}},
-        // The PIN is never in a register: never a difference either.
-        {"the PIN", {{"impostazioni", "Text9", "456"}}, {}, {}},
+        {"nothing sent yet", {{"allarmi", "soglia1", "5 m/s"}, {"allarmi", "soglia2", "8 m/s"}}, {},
+         {"allarmi.soglia1 mai", "allarmi.soglia2 mai"}},
+        {"the same", {{"allarmi", "soglia1", "5 m/s"}, {"allarmi", "soglia2", "8 m/s"}},
+         {{"allarmi.soglia1", "5 m/s"}, {"allarmi.soglia2", "8 m/s"}}, {}},
+        {"another value", {{"allarmi", "soglia1", "6 m/s"}, {"allarmi", "soglia2", "8 m/s"}},
+         {{"allarmi.soglia1", "5 m/s"}, {"allarmi.soglia2", "8 m/s"}}, {"allarmi.soglia1 differisce"}},
+        // Its command needs both thresholds: a profile send would not send it.
+        {"a value no send of the profile carries", {{"allarmi", "soglia1", "6 m/s"}}, {{"allarmi.soglia1", "5 m/s"}}, {}},
+        // The option group is one choice, said once.
+        {"another choice of a group", {{"internet", "Option3", "1"}},
+         {{"internet.Option1", "1"}, {"internet.Option3", "0"}}, {"internet.Option3 differisce"}},
+        {"the group's latest choice is the profile's", {{"internet", "Option3", "1"}},
+         {{"internet.Option1", "1", 1}, {"internet.Option3", "1", 2}}, {}},
+        {"a group never sent", {{"internet", "Option3", "1"}}, {}, {"internet.Option3 mai"}},
+        // The PIN never enters a register: neither equal nor different.
+        {"the PIN", {{"impostazioni", "Text9", "456"}}, {}, {"impostazioni.Text9 non confrontabile"}},
+        // The memories to clear are read by erasing commands only.
+        {"an input of an erasing command", {{"setting", "Option8", "1"}}, {}, {}},
         {"what the profile does not give", {}, {{"allarmi.soglia1", "5 m/s"}}, {}},
     };
+    const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         panelmodel::InputModel profile;
         profile.apply(c.profile);
-        QStringList differing;
-        for (const panelmodel::ProfileDifference& d : panelmodel::ProfileDifferences::between(profile, c.sent))
-            differing.append(d.panel + QLatin1Char('.') + d.key);
-        EXPECT_EQ(differing, c.differing);
+        Register::Values sent;
+        for (const Sent& one : c.sent)
+            sent.insert(QString::fromUtf8(one.key), {QString::fromUtf8(one.value), start.addDays(one.day)});
+        QStringList found;
+        const QList<panelmodel::ProfileDifference> differences = panelmodel::ProfileDifferences::between(profile, sent);
+        for (const panelmodel::ProfileDifference& d : differences)
+            found.append(d.panel + QLatin1Char('.') + d.key + QLatin1Char(' ')
+                         + (d.kind == panelmodel::ProfileDifference::Kind::Differs     ? QStringLiteral("differisce")
+                            : d.kind == panelmodel::ProfileDifference::Kind::NeverSent ? QStringLiteral("mai")
+                                                                                        : QStringLiteral("non confrontabile")));
+        EXPECT_EQ(found, c.found);
+        const bool notComparableOnly = c.found.size() == 1 && c.found.first().endsWith(QLatin1String("confrontabile"));
+        EXPECT_EQ(panelmodel::ProfileDifferences::anyDiffers(differences), !c.found.isEmpty() && !notComparableOnly);
     }
 }
 
@@ -513,3 +574,258 @@ INSTANTIATE_TEST_SUITE_P(Registers, ThirtyWriters, ::testing::Values(false, true
                          [](const auto& param) { return std::string(param.param ? "PostgreSQL" : "SQLite"); });
 
 } // namespace
+
+// A team's server that stops answering, locks its tables, or refuses a
+// setting: the send is recorded on the laptop within the watch's time, the
+// operator told once what happened, and the server is not waited on again.
+namespace {
+
+// A second connection holding its own session, as another program would.
+QSqlDatabase serverSession(const PostgresServer& server, const QString& name)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    const QUrl url(server.address());
+    db.setHostName(url.host());
+    db.setPort(url.port());
+    db.setDatabaseName(url.path().mid(1));
+    db.setUserName(url.userName());
+    db.open();
+    return db;
+}
+
+qsizetype sendsOnServer(PostgresServer& server)
+{
+    QString output;
+    if (!server.sql(QStringLiteral("SELECT count(*) FROM sends"), &output))
+        return -1;
+    return output.trimmed().toLongLong();
+}
+
+} // namespace
+
+TEST_F(ServerRegister, AFrozenServerCostsSecondsNeverTheSend)
+{
+    Register reg(server->address(), local());
+    reg.setServerMs(1500);
+    ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+    ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})));
+    ASSERT_TRUE(server->freeze());
+    // Three stations of a batch, the server frozen under the first.
+    for (const char* name : {"Lago", "Rifugio", "Passo"})
+        ASSERT_TRUE(reg.record(sendTo(QString::fromUtf8(name), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
+            << reg.error().toStdString();
+    const QString notice = reg.takeNotice();
+    EXPECT_TRUE(notice.contains(QStringLiteral("non ha risposto entro 1 secondi"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("quando risponderà"))) << notice.toStdString();
+    EXPECT_TRUE(reg.takeNotice().isEmpty()) << "said once";
+    EXPECT_FALSE(reg.serverUp());
+    ASSERT_TRUE(server->thaw());
+    // The next run copies them on, each once.
+    Register next(server->address(), local());
+    ASSERT_TRUE(next.open()) << next.error().toStdString();
+    EXPECT_EQ(next.stations().size(), 4);
+    EXPECT_EQ(sendsOnServer(*server), 4);
+}
+
+TEST_F(ServerRegister, AStopEndsACallTheFrozenServerHolds)
+{
+    std::atomic<bool> stop = false;
+    std::atomic<bool> opened = false;
+    std::atomic<bool> done = false;
+    std::atomic<qsizetype> kept = -1;
+    // The register lives on the thread that uses it, as a batch's port does.
+    std::thread recording([&] {
+        Register reg(server->address(), local());
+        reg.setStop(&stop);
+        reg.setServerMs(600000); // only the stop can end it
+        opened = reg.open();
+        while (!done.exchange(false) && opened)
+            QThread::msleep(10); // the server freezes meanwhile
+        reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")}));
+        kept = reg.history(QStringLiteral("Colle")).size();
+        done = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return opened.load(); }, 10000));
+    ASSERT_TRUE(server->freeze());
+    done = true; // go
+    QThread::msleep(300);
+    stop = true;
+    const bool ended = waitUntil([&] { return kept.load() >= 0; }, 10000);
+    server->thaw();
+    recording.join();
+    EXPECT_TRUE(ended) << "the stop ended the call";
+    EXPECT_EQ(kept.load(), 1) << "kept on the laptop";
+}
+
+TEST_F(ServerRegister, ALockedTableCostsSecondsNeverTheSend)
+{
+    Register reg(server->address(), local());
+    ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+    {
+        QSqlDatabase other = serverSession(*server, QStringLiteral("holder"));
+        ASSERT_TRUE(other.isOpen()) << other.lastError().text().toStdString();
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN")));
+        ASSERT_TRUE(hold.exec(QStringLiteral("LOCK TABLE sends IN ACCESS EXCLUSIVE MODE")));
+        ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
+            << reg.error().toStdString();
+        const QString notice = reg.takeNotice();
+        EXPECT_TRUE(notice.contains(QStringLiteral("bloccate da un'altra sessione"))) << notice.toStdString();
+        hold.exec(QStringLiteral("ROLLBACK"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    EXPECT_EQ(reg.history(QStringLiteral("Colle")).size(), 1) << "kept on the laptop";
+}
+
+// Sends kept for one register go to that one only.
+TEST_F(ServerRegister, AKeptSendGoesOnlyToItsOwnRegister)
+{
+    ASSERT_TRUE(server->sql(QStringLiteral("CREATE DATABASE altro")));
+    QUrl url(server->address());
+    url.setPath(QStringLiteral("/lotto"));
+    const QString lotto = url.toString();
+    url.setPath(QStringLiteral("/altro"));
+    const QString altro = url.toString();
+    {
+        // "lotto" does not exist yet: the send is kept for it.
+        Register reg(lotto, local());
+        ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+        const QString notice = reg.takeNotice();
+        EXPECT_TRUE(notice.contains(QStringLiteral("il database \"lotto\" non esiste"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("quando risponderà"))) << "a setting, not a wait";
+        ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})));
+    }
+    {
+        Register other(altro, local());
+        ASSERT_TRUE(other.open()) << other.error().toStdString();
+        EXPECT_TRUE(other.serverUp());
+        EXPECT_TRUE(other.stations().isEmpty()) << "never copied to another register";
+    }
+    ASSERT_TRUE(server->sql(QStringLiteral("CREATE DATABASE lotto")));
+    Register reg(lotto, local());
+    ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+    EXPECT_EQ(reg.stations().size(), 1) << "copied where it was meant to go";
+}
+
+// Ten programs copying the same kept sends at once: each on the server once,
+// and none of them says an error.
+TEST_F(ServerRegister, TenProcessesCopyKeptSendsExactlyOnce)
+{
+    const QString data = dir.filePath(QStringLiteral("data"));
+    const QString laptop = data + QStringLiteral("/") + QCoreApplication::organizationName();
+    ASSERT_TRUE(server->stop());
+    {
+        // The laptop's file where zarno-cli finds it (the console's data folder).
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcess probe;
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        probe.setProcessEnvironment(env);
+        probe.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zarno-cli"),
+                    {QStringLiteral("stations"), QStringLiteral("--book"), server->address()});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+    }
+    QString file;
+    for (QDirIterator it(data, {QStringLiteral("stazioni.sqlite")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        file = it.next();
+    ASSERT_FALSE(file.isEmpty()) << "zarno-cli made its laptop file";
+    {
+        Register reg(server->address(), file);
+        ASSERT_TRUE(reg.open());
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Stazione %1").arg(i % 7), QDateTime::currentDateTime().addSecs(i),
+                                          {thresholds("4 m/s", "7 m/s")})));
+    }
+    ASSERT_TRUE(server->start());
+    std::vector<std::unique_ptr<QProcess>> copiers;
+    for (int i = 0; i < 10; ++i) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process->setProcessEnvironment(env);
+        process->start(QCoreApplication::applicationDirPath() + QStringLiteral("/zarno-cli"),
+                       {QStringLiteral("stations"), QStringLiteral("--book"), server->address()});
+        copiers.push_back(std::move(process));
+    }
+    for (auto& process : copiers) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(process->readAllStandardError());
+        EXPECT_EQ(process->exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+    }
+    EXPECT_EQ(sendsOnServer(*server), 30);
+    QString output;
+    ASSERT_TRUE(server->sql(QStringLiteral("SELECT sum(sends) FROM station_last"), &output));
+    EXPECT_EQ(output.trimmed(), QStringLiteral("30")) << "each counted once";
+    Q_UNUSED(laptop);
+}
+
+// A team: the owner prepares the register once; a member with the role
+// records; one without it, or with a wrong password, is told what to mend.
+TEST_F(ServerRegister, ATeamsRolesAndTheirFaults)
+{
+    QString member = server->address();
+    member.replace(QStringLiteral("postgres@"), QStringLiteral("alice@"));
+    QString stranger = server->address();
+    stranger.replace(QStringLiteral("postgres@"), QStringLiteral("bob@"));
+    ASSERT_TRUE(server->sql(QStringLiteral("CREATE ROLE alice LOGIN; CREATE ROLE bob LOGIN")));
+    {
+        // Before the owner prepared it: the member may not make the tables.
+        Register reg(member, local());
+        ASSERT_TRUE(reg.open());
+        const QString notice = reg.takeNotice();
+        EXPECT_TRUE(notice.contains(QStringLiteral("registro prepara"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("quando risponderà"))) << notice.toStdString();
+    }
+    QString message;
+    ASSERT_TRUE(StationRegister::prepareServer(server->address(), QStringLiteral("zarno_registro"), &message))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("GRANT zarno_registro TO"))) << message.toStdString();
+    ASSERT_TRUE(StationRegister::prepareServer(server->address(), QStringLiteral("zarno_registro"), &message))
+        << "again, harmlessly: " << message.toStdString();
+    EXPECT_FALSE(StationRegister::prepareServer(server->address(), QStringLiteral("x; DROP TABLE sends"), &message));
+    ASSERT_TRUE(server->sql(QStringLiteral("GRANT zarno_registro TO alice")));
+    {
+        Register reg(member, dir.filePath(QStringLiteral("alice.sqlite")));
+        ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+        EXPECT_TRUE(reg.serverUp()) << reg.takeNotice().toStdString();
+        ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})));
+        EXPECT_TRUE(reg.takeNotice().isEmpty());
+    }
+    EXPECT_EQ(sendsOnServer(*server), 1) << "the member's send is on the server";
+    {
+        Register reg(stranger, dir.filePath(QStringLiteral("bob.sqlite")));
+        ASSERT_TRUE(reg.open());
+        ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Lago"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})));
+        const QString notice = reg.takeNotice();
+        EXPECT_TRUE(notice.contains(QStringLiteral("non ha i permessi"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("quando risponderà"))) << notice.toStdString();
+    }
+    // A password the server does not take, given the documented way.
+    ASSERT_TRUE(server->sql(QStringLiteral("CREATE ROLE carol LOGIN PASSWORD 'giusta'; GRANT zarno_registro TO carol")));
+    ASSERT_TRUE(server->requirePassword(QStringLiteral("carol")));
+    QString carol = server->address();
+    carol.replace(QStringLiteral("postgres@"), QStringLiteral("carol@"));
+    const QByteArray before = qgetenv("PGPASSWORD");
+    qputenv("PGPASSWORD", "sbagliata");
+    {
+        Register reg(carol, dir.filePath(QStringLiteral("carol.sqlite")));
+        ASSERT_TRUE(reg.open());
+        const QString notice = reg.takeNotice();
+        EXPECT_TRUE(notice.contains(QStringLiteral("non accetta la password"))) << notice.toStdString();
+        EXPECT_TRUE(notice.contains(QStringLiteral(".pgpass"))) << notice.toStdString();
+        EXPECT_FALSE(notice.contains(QStringLiteral("sbagliata"))) << "the password never shown";
+    }
+    qputenv("PGPASSWORD", "giusta");
+    {
+        Register reg(carol, dir.filePath(QStringLiteral("carol.sqlite")));
+        ASSERT_TRUE(reg.open());
+        EXPECT_TRUE(reg.serverUp()) << reg.takeNotice().toStdString();
+    }
+    if (before.isNull())
+        qunsetenv("PGPASSWORD");
+    else
+        qputenv("PGPASSWORD", before);
+}

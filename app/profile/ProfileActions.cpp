@@ -351,17 +351,27 @@ QString ProfileActions::recordSend(SendRecord& record)
     return {};
 }
 
+std::optional<StationProfile::ReadResult> ProfileActions::askProfile(const QString& title, QString* fileName)
+{
+    *fileName = asker_->openFileName(title);
+    if (fileName->isEmpty())
+        return std::nullopt;
+    StationProfile::ReadResult read = ProfileFile::load(*fileName, inputs_.schema());
+    if (!read.ok) {
+        prompts_.warning(QStringLiteral("Il profilo %1 non è stato letto:\n").arg(quotedName(*fileName))
+                         + read.errors.mid(0, 10).join(QLatin1Char('\n')));
+        return std::nullopt;
+    }
+    return read;
+}
+
 bool ProfileActions::compare()
 {
-    const QString fileName = asker_->openFileName(QStringLiteral("Confronta con un profilo"));
-    if (fileName.isEmpty())
+    QString fileName;
+    const std::optional<StationProfile::ReadResult> asked = askProfile(QStringLiteral("Confronta con un profilo"), &fileName);
+    if (!asked)
         return false;
-    const StationProfile::ReadResult read = ProfileFile::load(fileName, inputs_.schema());
-    if (!read.ok) {
-        prompts_.warning(QStringLiteral("Il profilo %1 non è stato letto:\n").arg(quotedName(fileName))
-                         + read.errors.mid(0, 10).join(QLatin1Char('\n')));
-        return false;
-    }
+    const StationProfile::ReadResult& read = *asked;
     // The register answers on its own thread: the window goes on meanwhile.
     // An answer counts when it belongs to the latest comparison and holds
     // no failure (said).
@@ -395,6 +405,58 @@ bool ProfileActions::compare()
     return true;
 }
 
+bool ProfileActions::compareFleet(FleetAnswer show)
+{
+    QString fileName;
+    const std::optional<StationProfile::ReadResult> read =
+        askProfile(QStringLiteral("Confronta le stazioni con un profilo"), &fileName);
+    if (!read)
+        return false;
+    auto profile = std::make_shared<panelmodel::InputModel>();
+    profile->apply(read->values);
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    stationRegister().readFleet(this, [this, profile, fileName, show](const RegisterThread::Fleet& fleet,
+                                                                      const QString& error) {
+        QGuiApplication::restoreOverrideCursor();
+        if (!error.isEmpty()) {
+            prompts_.warning(error);
+            return;
+        }
+        const panelmodel::ProfileDifferences differences(*profile);
+        QHash<QString, QString> byStation;
+        int differing = 0;
+        QString notCompared;
+        for (auto station = fleet.cbegin(); station != fleet.cend(); ++station) {
+            const QList<panelmodel::ProfileDifference> found = differences.against(station.value());
+            QStringList fields;
+            QStringList never;
+            for (const panelmodel::ProfileDifference& d : found) {
+                if (d.kind == panelmodel::ProfileDifference::Kind::Differs)
+                    fields.append(d.description);
+                else if (d.kind == panelmodel::ProfileDifference::Kind::NeverSent)
+                    never.append(d.description);
+                else if (notCompared.isEmpty())
+                    notCompared = d.description;
+            }
+            differing += fields.isEmpty() && never.isEmpty() ? 0 : 1;
+            QStringList words;
+            if (!fields.isEmpty())
+                words.append(QStringLiteral("differisce: %1").arg(fields.join(QStringLiteral(", "))));
+            if (!never.isEmpty())
+                words.append(QStringLiteral("mai inviato: %1").arg(never.join(QStringLiteral(", "))));
+            byStation.insert(station.key(), words.isEmpty() ? QStringLiteral("uguale") : words.join(QStringLiteral("; ")));
+        }
+        QString summary = QStringLiteral("%1 stazioni su %2 con invii registrati differiscono dal profilo %3.")
+                              .arg(differing)
+                              .arg(fleet.size())
+                              .arg(QFileInfo(fileName).fileName());
+        if (!notCompared.isEmpty())
+            summary += QStringLiteral(" Il PIN e la password non sono confrontabili: il registro non li conserva.");
+        show(QFileInfo(fileName).fileName(), byStation, summary);
+    });
+    return true;
+}
+
 void ProfileActions::compareWith(const QString& fileName, const StationProfile::ReadResult& read,
                                  const QString& station, const QList<StationRegister::Send>& history)
 {
@@ -405,9 +467,14 @@ void ProfileActions::compareWith(const QString& fileName, const StationProfile::
     QList<ProfileDifferenceRow> rows;
     QSet<QString> keys;
     for (const panelmodel::ProfileDifference& d : differences) {
-        rows.append({d.panelTitle, QStringLiteral("%1 (%2)").arg(d.description, d.key), d.profileValue,
-                     d.sent ? *d.sent : QStringLiteral("mai inviato")});
-        keys.insert(d.panel + QLatin1Char('.') + d.key);
+        rows.append({d.panelTitle, QStringLiteral("%1 (%2)").arg(d.description, d.key),
+                     d.kind == panelmodel::ProfileDifference::Kind::NotComparable ? QStringLiteral("-") : d.profileValue,
+                     panelmodel::ProfileDifferences::sentText(d),
+                     d.kind != panelmodel::ProfileDifference::Kind::NotComparable});
+        // What is not known to differ is not offered to be sent again.
+        if (d.kind != panelmodel::ProfileDifference::Kind::NotComparable)
+            for (const QString& key : d.keys)
+                keys.insert(d.panel + QLatin1Char('.') + key);
     }
     if (!asker_->showDifferences(station, rows) || keys.isEmpty())
         return;

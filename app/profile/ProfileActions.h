@@ -10,7 +10,9 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class MSComm1;
 class Panels;
@@ -49,6 +51,14 @@ public:
     // when the profile was read and the register asked (the stations to
     // choose from, then the differences, come with its answers).
     bool compare();
+    // The same question for the whole fleet: a profile chosen, every
+    // station's last values read (on the register's thread), and for each
+    // station a word on how it stands, given to `show` with the profile's
+    // file name and a summary line. True when the profile was read and the
+    // register asked.
+    using FleetAnswer = std::function<void(const QString& profileName, const QHash<QString, QString>& byStation,
+                                           const QString& summary)>;
+    bool compareFleet(FleetAnswer show);
 
     // The station register every send from the window is recorded in: the
     // one given, else one of its own at the settings' address (or at
@@ -78,6 +88,9 @@ private:
     // Records a profile's send in the station register, as its send left
     // it; why it was not, for the end message, or nothing.
     QString recordSend(SendRecord& record);
+    // A profile asked for with a file dialog titled `title`, and read; none
+    // (the reason said) when not chosen or not readable.
+    std::optional<StationProfile::ReadResult> askProfile(const QString& title, QString* fileName);
     void compareWith(const QString& fileName, const StationProfile::ReadResult& read, const QString& station,
                      const QList<StationRegister::Send>& history);
 

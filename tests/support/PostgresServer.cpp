@@ -1,4 +1,5 @@
 #include "PostgresServer.h"
+#include <csignal>
 
 #include <QDir>
 #include <QFile>
@@ -134,4 +135,70 @@ bool PostgresServer::stop()
     running_ = false;
     return run(bin_ + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), data_, QStringLiteral("-m"), QStringLiteral("fast"),
                                                   QStringLiteral("-w"), QStringLiteral("stop")});
+}
+
+bool PostgresServer::sql(const QString& statement, QString* output)
+{
+    return run(bin_ + QStringLiteral("/psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+                                                QStringLiteral("-t"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                                                QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                                                QString::number(port_), QStringLiteral("-U"), QStringLiteral("postgres"),
+                                                QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-c"),
+                                                statement},
+               output);
+}
+
+bool PostgresServer::signalAll(int signal)
+{
+    QFile pidFile(data_ + QStringLiteral("/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    const pid_t postmaster = pid_t(pidFile.readLine().trimmed().toLongLong());
+    if (postmaster <= 0)
+        return false;
+    // The postmaster and its children (the sessions, the background workers).
+    QList<pid_t> all{postmaster};
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = pid_t(entry.toLongLong(&number));
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // "pid (comm) state ppid ...": the name may hold spaces.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1).toLongLong() == postmaster)
+            all.append(pid);
+    }
+    bool ok = true;
+    for (pid_t pid : all)
+        ok = ::kill(pid, signal) == 0 && ok;
+    return ok;
+}
+
+bool PostgresServer::freeze()
+{
+    return signalAll(SIGSTOP);
+}
+
+bool PostgresServer::thaw()
+{
+    return signalAll(SIGCONT);
+}
+
+bool PostgresServer::requirePassword(const QString& user)
+{
+    QFile hba(data_ + QStringLiteral("/pg_hba.conf"));
+    if (!hba.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray rest = hba.readAll();
+    hba.close();
+    if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    hba.write(QStringLiteral("host all %1 127.0.0.1/32 scram-sha-256\n").arg(user).toUtf8() + rest);
+    hba.close();
+    return run(bin_ + QStringLiteral("/pg_ctl"), {QStringLiteral("-D"), data_, QStringLiteral("reload")});
 }

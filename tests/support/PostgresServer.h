@@ -21,8 +21,19 @@ public:
     bool stop();
     bool start();
 
+    // Runs `statement` as the superuser (psql); its output in `output`.
+    bool sql(const QString& statement, QString* output = nullptr);
+    // Every process of the server stopped (SIGSTOP) or let go on
+    // (SIGCONT): a server that froze after taking its connections.
+    bool freeze();
+    bool thaw();
+    // Connections from 127.0.0.1 as `user` must give its password
+    // (scram-sha-256); the others stay trusted.
+    bool requirePassword(const QString& user);
+
 private:
     bool run(const QString& program, const QStringList& arguments, QString* output = nullptr);
+    bool signalAll(int signal);
 
     QTemporaryDir folder_;
     QString bin_;
