@@ -2,6 +2,7 @@
 
 #include "app/Console.h"
 #include "app/SessionLogSmsSink.h"
+#include "app/SharedRegisterSettings.h"
 #include "smsdialogs/SmsConsole.h"
 #include "send/CommandSend.h"
 
@@ -247,6 +248,14 @@ void frmTerminal::buildMenus()
     profiles_ = new ProfileActions(*panels_, console_.comm(), prompts_, this, nullptr, this);
     profiles_->setStationRegister(register_);
     profiles_->fillMenu(mnuProfile);
+    // A team's register: its address and, in the desktop's password store,
+    // its password.
+    auto* sharedRegister = new SharedRegisterSettings(*register_, prompts_, this);
+    sharedRegister->start();
+    mnuProfile->addSeparator();
+    QAction* mnuShared = mnuProfile->addAction(QStringLiteral("Registro &condiviso..."));
+    mnuShared->setObjectName(QStringLiteral("mnuRegistroCondiviso"));
+    connect(mnuShared, &QAction::triggered, this, [this, sharedRegister] { sharedRegister->edit(this); });
 
     // The remote by SMS: the station book, a command's SMS text sent to a
     // station, the stations' answers.

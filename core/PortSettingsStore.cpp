@@ -4,6 +4,7 @@
 #include "core/TextExcerpt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -91,7 +92,27 @@ QString whyNotWritten(const QSettings& store)
 
 std::unique_ptr<QSettings> PortSettingsStore::open()
 {
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"), applicationTitle());
+    auto store = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zarno"),
+                                             applicationTitle());
+    keepPrivate(store->fileName());
+    return store;
+}
+
+void PortSettingsStore::keepPrivate(const QString& fileName)
+{
+    // A team register's address, the ports and their settings: the owner's
+    // alone, the file and the console's own folder. A new file is made by
+    // the first save and kept so by the next open (Qt rewrites it with the
+    // permissions it has).
+    const QFileInfo file(fileName);
+    constexpr auto ownerFile = QFile::ReadOwner | QFile::WriteOwner;
+    if (file.isFile() && (file.permissions() & ~(ownerFile | QFile::ReadUser | QFile::WriteUser)))
+        QFile::setPermissions(fileName, ownerFile);
+    const QFileInfo folder(file.absolutePath());
+    constexpr auto ownerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (folder.isDir() && folder.fileName() == QLatin1String("Zarno")
+        && (folder.permissions() & ~(ownerFolder | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser)))
+        QFile::setPermissions(folder.absoluteFilePath(), ownerFolder);
 }
 
 StoredPortSettings PortSettingsStore::load()
@@ -121,6 +142,7 @@ QString PortSettingsStore::save(const PortSettingsValues& values)
     store->setValue(key("Handshaking"), QString::number(values.handshaking));
     store->setValue(key("Echo"), values.echo ? QStringLiteral("True") : QStringLiteral("False"));
     store->sync();
+    keepPrivate(store->fileName());
     if (store->status() == QSettings::NoError)
         return {};
     return whyNotWritten(*store);

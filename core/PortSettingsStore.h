@@ -44,4 +44,6 @@ public:
     // The store itself (also holds the "Ports" section of port devices).
     // Every reader and writer of the store opens it here.
     static std::unique_ptr<QSettings> open();
+    // The settings file and the console's folder made their owner's alone.
+    static void keepPrivate(const QString& fileName);
 };

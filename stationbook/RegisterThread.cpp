@@ -137,6 +137,10 @@ StationRegister& RegisterThread::threadRegister()
         there_ = std::make_unique<StationRegister>(location_, local_);
         there_->setWaitMs(kThreadWaitMs);
         there_->setStop(&stopping_);
+        {
+            const QMutexLocker lock(&passwordMutex_);
+            there_->setPassword(password_);
+        }
         lastTry_ = QDateTime::currentMSecsSinceEpoch();
         if (!there_->open())
             openError_ = there_->error();
@@ -157,10 +161,22 @@ StationRegister& RegisterThread::threadRegister()
     return *there_;
 }
 
+void RegisterThread::setServerPassword(const QString& password)
+{
+    const QMutexLocker lock(&passwordMutex_);
+    password_ = password;
+    // Asked again at the next step, with it.
+    lastTry_ = 0;
+}
+
 void RegisterThread::tryServerAgain(StationRegister& reg)
 {
     if (!StationRegister::isServer(location_))
         return;
+    {
+        const QMutexLocker lock(&passwordMutex_);
+        reg.setPassword(password_);
+    }
     // An away server is not asked again at every step: each try may wait
     // its whole connect timeout, and the steps behind it with it.
     const qint64 at = QDateTime::currentMSecsSinceEpoch();

@@ -2,6 +2,7 @@
 
 #include "stationbook/StationRegister.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,10 @@ public:
     // reads come from the laptop's file.
     bool serverAway() const { return serverAway_; }
 
+    // The server's password (the desktop's password store): used from the
+    // thread's next try.
+    void setServerPassword(const QString& password);
+
     // How long the thread waits before trying an away server again.
     void setRetryMs(int ms) { retryMs_ = ms; }
 
@@ -91,4 +96,6 @@ private:
     std::atomic<bool> noticeGiven_ = false;
     std::atomic<bool> serverAway_ = false;
     std::atomic<bool> stopping_ = false;
+    QMutex passwordMutex_;
+    QString password_;
 };

@@ -54,7 +54,7 @@ QString settingToMend(const QSqlError& error, const QUrl& url)
     const auto has = [&](const char* words) { return text.contains(QLatin1String(words), Qt::CaseInsensitive); };
     const QString passwordPlaces = QStringLiteral("nel file ~/.pgpass (una riga host:porta:database:utente:password, "
                                                   "permessi 0600; o il file indicato da PGPASSFILE) o nella variabile "
-                                                  "PGPASSWORD; nella console, in Impostazioni del registro");
+                                                  "PGPASSWORD; nella console, in Profilo > Registro condiviso...");
     if (state == QLatin1String("28P01") || has("password authentication failed")
         || has("autenticazione con password fallita"))
         return QStringLiteral("il server non accetta la password dell'utente \"%1\": correggerla %2")
@@ -197,8 +197,9 @@ QString StationRegister::locationProblem(const QString& location)
         if (!url.password().isEmpty())
             return QStringLiteral("Registro condiviso %1: la password non va scritta nell'indirizzo (si vedrebbe "
                                   "nell'elenco dei processi e nella cronologia). Darla nel file ~/.pgpass (una riga "
-                                  "host:porta:database:utente:password, permessi 0600) o nella variabile PGPASSWORD, "
-                                  "e togliere \":password\" dall'indirizzo.")
+                                  "host:porta:database:utente:password, permessi 0600), nella variabile PGPASSWORD o, "
+                                  "nella console, in Profilo > Registro condiviso..., e togliere \":password\" "
+                                  "dall'indirizzo.")
                 .arg(url.adjusted(QUrl::RemovePassword).toString());
         return {};
     }
@@ -247,7 +248,7 @@ bool StationRegister::openServer()
     db.setPort(url.port(5432));
     db.setDatabaseName(url.path().mid(1));
     db.setUserName(url.userName());
-    db.setPassword(url.password());
+    db.setPassword(password_);
     // A server that does not answer is given up soon: the laptop records
     // meanwhile. A link that dies later is noticed within seconds (unanswered
     // packets, keepalives), and a statement held by another's lock ends.

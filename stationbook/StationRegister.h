@@ -125,6 +125,11 @@ public:
     // in one spelling.
     static QString targetOf(const QString& location);
 
+    // The server's password, from the desktop's password store (the console):
+    // held in memory only; without it libpq's own places are used
+    // (~/.pgpass, PGPASSFILE, PGPASSWORD).
+    void setPassword(const QString& password) { password_ = password; }
+
     // How long a writer waits for another's lock on the laptop's file.
     void setWaitMs(int ms) { waitMs_ = ms; }
     // Set when the program is ending: a server being reached is given up at once.
@@ -171,6 +176,7 @@ private:
     // Whether the server's last failure was a setting to mend (a password,
     // a database, a privilege), which no waiting mends.
     bool settingFault_ = false;
+    QString password_;
     // The stations by StationBook::sameName, for the active connection.
     QHash<QString, QString> names_;
     QString namesOf_;

@@ -403,7 +403,8 @@ TEST(ProfileMenuTest, ProfiloComesAfterTheDesignsMenusAndBeforeInfo)
         if (!action->isSeparator())
             entries << action->text();
     EXPECT_EQ(entries, (QStringList{"&Salva profilo...", "&Carica profilo...", "&Invia profilo...",
-                                    "C&onfronta con un profilo...", "&Esporta riepilogo PDF..."}));
+                                    "C&onfronta con un profilo...", "&Esporta riepilogo PDF...",
+                                    "Registro &condiviso..."}));
 }
 
 TEST(ProfileStationDialogTest, EnterConfirmsAndEscapeCloses)

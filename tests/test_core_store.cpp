@@ -5,6 +5,7 @@
 
 #include "support/StoreEntries.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -36,3 +37,22 @@ TEST(PortSettingsSave, WritesTheFourKeysAsTheComponentReportsThem)
     EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
 }
 
+
+// The settings may name a team's register: the file and the console's
+// folder are their owner's alone, however they were made.
+TEST(PortSettingsSave, TheFileAndItsFolderAreTheOwnersAlone)
+{
+    MSComm1 comm;
+    ASSERT_EQ(SavePortSettings(comm, true), QString());
+    const QString file = PortSettingsStore::open()->fileName();
+    const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                          | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(file).permissions() & everyone, QFile::ReadOwner | QFile::WriteOwner);
+    // Made readable by all by another program: private again at the next open.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(QFileInfo(file).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                              | QFile::ReadOther | QFile::ExeOther);
+    PortSettingsStore::open();
+    EXPECT_FALSE(QFileInfo(file).permissions() & (QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_FALSE(QFileInfo(QFileInfo(file).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther));
+}

@@ -8,6 +8,7 @@
 #include "WindowParts.h"
 #include "app/Console.h"
 #include "app/frmTerminal.h"
+#include "dialogs/SharedRegisterDialog.h"
 #include "dialogs/ShownLineSettings.h"
 #include "dialogs/frmProperties.h"
 #include "serial/MSComm1.h"
@@ -752,3 +753,30 @@ TEST(DialogFromMenu, SettaggioOpensTheDialogModallyOverTheWindow)
 }
 
 } // namespace
+
+// "Registro condiviso...": an address holding a password is refused in the
+// window, the password never shown back.
+TEST(SharedRegisterDialogTest, RefusesAPasswordInTheAddress)
+{
+    struct Case {
+        const char* address;
+        bool accepted;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"postgresql://anna:segreta@server/zarno", false, "campo Password"},
+        {"ftp://server/zarno", false, "postgresql://"},
+        {"postgresql://anna@server:5432/zarno", true, ""},
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        SharedRegisterDialog dialog(QString(), false);
+        dialog.findChild<QLineEdit*>(QStringLiteral("address"))->setText(QString::fromUtf8(c.address));
+        dialog.accept();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);
+        const QString error = dialog.findChild<QLabel*>(QStringLiteral("error"))->text();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("segreta")));
+    }
+}
