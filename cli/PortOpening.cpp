@@ -1,6 +1,6 @@
 #include "cli/PortOpening.h"
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 
 #include "core/PortSettingsStore.h"
 #include "devices/DevicePortLocator.h"

@@ -1,6 +1,6 @@
 #include "devices/DevicePortLocator.h"
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "devices/PortDirectory.h"
 #include "devices/SystemDeviceList.h"
 #include "serial/MSComm1.h"

@@ -1,6 +1,6 @@
 #include "devices/SystemDeviceList.h"
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "serial/MSComm1.h"
 
+#include "serial/DeviceLock.h"
+
 #include "core/TextExcerpt.h"
 #include "serial/LineMonitor.h"
 #include "serial/PortLocator.h"
@@ -457,6 +459,8 @@ bool MSComm1::openPort()
                     + QStringLiteral(": impossibile aprire la porta, è già in uso da un altro programma "
                                      "che la tiene bloccata (flock)."));
     }
+    // The port's lock file in the form other serial programs read.
+    DeviceLock::writeTenCharacterForm(DeviceLock::path(resolved));
 #endif
 
     QString reason;

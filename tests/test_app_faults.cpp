@@ -10,7 +10,7 @@
 #include "WindowParts.h"
 #include "app/Console.h"
 #include "app/frmTerminal.h"
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "serial/MSComm1.h"
 #include "core/PortSettingsStore.h"
 #include "core/TerminalModel.h"

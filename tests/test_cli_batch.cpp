@@ -2,7 +2,7 @@
 // ports sent at once, the swap between two rows of one port, no guessing
 // without a terminal, the dry run, the resume and the report.
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "support/PtyPair.h"
 
 #include <QCoreApplication>

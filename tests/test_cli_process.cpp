@@ -1,7 +1,7 @@
 // zarno-cli as the installer runs it: the program started on a pty standing
 // in for the controller, its exit codes, messages, report and log.
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "profile/StationProfile.h"
 #include "panelmodel/InputSchema.h"
 #include "panelmodel/InputModel.h"

@@ -4,7 +4,7 @@
 // binary int, flock() on the line itself, or the line's exclusive mode
 // (which root's open would pass). A dead program's lock file is replaced.
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "devices/DevicePortLocator.h"
 #include "serial/MSComm1.h"
 
@@ -124,6 +124,10 @@ TEST_P(LockForms, TheLineOpensOnlyWhenNobodyElseHoldsIt)
     } else {
         // The dead program's file was replaced by ours, and goes with the port.
         EXPECT_EQ(DeviceLock::ownerPid(lockPath), qint64(::getpid()));
+        // Ours in the form other serial programs read: ten characters, a newline.
+        QFile ours(lockPath);
+        ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+        EXPECT_EQ(ours.readAll(), QByteArray::number(qint64(::getpid())).rightJustified(10, ' ') + '\n');
         comm.setPortOpen(false);
         EXPECT_FALSE(QFile::exists(lockPath));
     }

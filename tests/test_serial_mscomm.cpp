@@ -1,7 +1,7 @@
 // The serial port component on a real pseudo-terminal: opening and closing,
 // the settings text, flow control on the device, bytes both ways, failures
 // and their descriptions, and a device that goes away while open.
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "serial/LineMonitor.h"
 #include "core/PortSettingsStore.h"
 #include "serial/MSComm1.h"

@@ -6,7 +6,7 @@
 #include "app/Console.h"
 #include "app/ConsoleStart.h"
 #include "app/frmTerminal.h"
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 #include "serial/MSComm1.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "PtyPair.h"
 
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -12,6 +12,12 @@ public:
     // The process number a lock file names: text on its first line, or a
     // binary int as old programs write it; 0 for none or an unreadable file.
     static qint64 ownerPid(const QString& lockPath);
+    // Rewrites this process's lock file at `lockPath` in the form other
+    // serial programs read: the process number right-aligned in ten ASCII
+    // characters and a newline. The file stays the same file (its flock
+    // held); one that names another process is left alone. False when not
+    // rewritten.
+    static bool writeTenCharacterForm(const QString& lockPath);
     // Whether process `pid` runs (one of another user's included).
     static bool processAlive(qint64 pid);
 };

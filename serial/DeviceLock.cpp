@@ -1,4 +1,4 @@
-#include "devices/DeviceLock.h"
+#include "serial/DeviceLock.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -9,7 +9,10 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 QString DeviceLock::path(const QString& device)
@@ -51,6 +54,26 @@ qint64 DeviceLock::ownerPid(const QString& lockPath)
         return binary > 0 ? binary : 0;
     }
     return 0;
+}
+
+bool DeviceLock::writeTenCharacterForm(const QString& lockPath)
+{
+#ifdef Q_OS_UNIX
+    if (lockPath.isEmpty() || ownerPid(lockPath) != ::getpid())
+        return false;
+    // Truncated in place: the same inode, whose flock the port's lock holds.
+    const int fd = ::open(QFile::encodeName(lockPath).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    char text[16];
+    const int length = std::snprintf(text, sizeof text, "%10lld\n", static_cast<long long>(::getpid()));
+    const bool written = length == 11 && ::write(fd, text, size_t(length)) == length;
+    ::close(fd);
+    return written;
+#else
+    Q_UNUSED(lockPath);
+    return false;
+#endif
 }
 
 bool DeviceLock::processAlive(qint64 pid)
