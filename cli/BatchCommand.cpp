@@ -61,6 +61,7 @@ struct BatchPlan {
     QHash<QString, QString> deviceOf; // port as given -> device
     QHash<QString, int> rowsOnDevice;
     QStringList refusals;
+    int portRefusals = 0; // of the refusals, ports another program holds or that are missing
 };
 
 const QCommandLineOption kProfileOption({QStringLiteral("profile")},
@@ -203,8 +204,11 @@ void planRow(const StationsCsv::Row& row, const BatchOptions& options, BatchPlan
         if (!plan.deviceOf.contains(station.port)) {
             QString message;
             QString device;
-            if (PortOpening::check(station.port, options.settings, &message, &device) != PortOpening::Result::Open)
-                plan.refusals.append(QStringLiteral("porta %1: %2").arg(station.port, message));
+            const PortOpening::Result checked = PortOpening::check(station.port, options.settings, &message, &device);
+            if (checked != PortOpening::Result::Open) {
+                plan.refusals.append(QStringLiteral("%1, porta %2: %3").arg(where, station.port, message));
+                plan.portRefusals += checked == PortOpening::Result::Unavailable ? 1 : 0;
+            }
             plan.deviceOf.insert(station.port, device);
         }
         plan.rowsOnDevice[plan.deviceOf.value(station.port, station.port)] += 1;
@@ -334,13 +338,14 @@ int batch(const QStringList& arguments)
     for (const StationsCsv::Row& row : csv->rows)
         planRow(row, options, plan);
     checkSwaps(options, plan);
-    // The register too, before the first byte; each port's thread then
-    // opens its own connection.
-    if (!options.dryRun && plan.refusals.isEmpty())
+    // The register too, before the first byte (in a dry run as well); each
+    // port's thread then opens its own connection.
+    if (plan.refusals.isEmpty())
         registerFor(parser, &plan.refusals);
     if (!plan.refusals.isEmpty()) {
         refuse(plan.refusals);
-        return kRefused;
+        // Only ports unavailable: the status a run gives when a port is.
+        return plan.portRefusals == plan.refusals.size() ? kPortUnavailable : kRefused;
     }
     return options.dryRun ? showPlan(plan, options) : runPlan(plan, options, parser);
 }

@@ -1,6 +1,7 @@
 #include "cli/BatchRun.h"
 
 #include "cli/ProgressBoard.h"
+#include "cli/PortHold.h"
 #include "cli/PortOpening.h"
 #include "cli/JobRun.h"
 #include "cli/StopSignals.h"
@@ -23,6 +24,8 @@ struct Queue {
     QString port;
     QString device;
     QList<BatchRun::Entry*> entries;
+    std::shared_ptr<PortHold> hold; // the port taken from before the first byte
+    QString refused;                // why it could not be taken
 };
 
 } // namespace
@@ -131,6 +134,10 @@ public:
             run.settings = options.settings;
             run.logFolder = options.logFolder;
             run.stopSignals = &stop;
+            if (queue.hold) {
+                run.beforeOpen = [&queue] { queue.hold->handOver(); };
+                run.afterOpen = [&queue] { queue.hold->handedOver(); };
+            }
             run.progress = [this, &queue, name](int number, int total, const SendJob::Record& record) {
                 board.command(queue.port, name, number, total, record.caption);
             };
@@ -154,6 +161,10 @@ public:
                     board.message(notice);
             };
             run.run(done, *entry->sender);
+            // Held again until the queue's next row (the same adapter, or
+            // none: a swapped one is the next row's to open).
+            if (queue.hold && entry != queue.entries.last())
+                queue.hold->takeBack();
             board.state(queue.port, QStringLiteral("\"%1\": %2").arg(name, SendRecord::word(done.state())));
             {
                 const QMutexLocker lock(&reportMutex);
@@ -220,7 +231,7 @@ void BatchRun::run(std::vector<Entry>& entries)
             return (q.device.isEmpty() ? q.port : q.device) == key;
         });
         if (found == queues.end()) {
-            queues.append({entry.port, entry.device, {}});
+            queues.append({entry.port, entry.device, {}, {}, {}});
             found = queues.end() - 1;
         }
         found->entries.append(&entry);
@@ -240,6 +251,53 @@ void BatchRun::run(std::vector<Entry>& entries)
             held << queue.port << queue.device;
         PortOpening::dropLocks(held);
     });
+
+    // Every port taken before the first byte of any: a port another program
+    // holds stops the batch before anything goes (with --keep-going, its
+    // rows alone).
+    bool anyRefused = false;
+    for (Queue& queue : queues) {
+        queue.hold = std::make_shared<PortHold>(queue.device.isEmpty() ? queue.port : queue.device);
+        if (!queue.hold->take(&queue.refused)) {
+            queue.hold.reset();
+            anyRefused = true;
+        }
+    }
+    if (anyRefused) {
+        const QMutexLocker lock(&impl.reportMutex);
+        QString first;
+        for (const Queue& queue : std::as_const(queues)) {
+            if (queue.refused.isEmpty())
+                continue;
+            for (Entry* entry : queue.entries) {
+                SendReport::Entry& station = report_.stations[entry->station];
+                station.portUnavailable = true;
+                station.record.outcome = SendRecord::Outcome::Failed;
+                station.message = QStringLiteral("non inviata: porta %1: %2").arg(queue.port, queue.refused);
+                board.message(QStringLiteral("Riga %1, stazione \"%2\", porta %3: %4.")
+                                  .arg(station.line)
+                                  .arg(station.name(), queue.port, queue.refused));
+                if (first.isEmpty())
+                    first = QStringLiteral("la porta %1 (riga %2) non è disponibile").arg(queue.port).arg(station.line);
+            }
+        }
+        if (!options_.keepGoing) {
+            for (Queue& queue : queues) {
+                if (!queue.refused.isEmpty())
+                    continue;
+                for (Entry* entry : queue.entries)
+                    report_.stations[entry->station].message =
+                        QStringLiteral("non inviata: il lotto non è partito perché %1 (--keep-going per inviare le "
+                                       "altre)").arg(first);
+                queue.hold.reset();
+            }
+            board.message(QStringLiteral("Nessuna stazione del lotto è stata inviata: %1.").arg(first));
+            impl.writeReport();
+            stop_.setLastWords({});
+            return;
+        }
+        queues.removeIf([](const Queue& queue) { return !queue.refused.isEmpty(); });
+    }
 
     const int jobs = options_.jobs > 0 ? std::min(options_.jobs, int(queues.size())) : int(queues.size());
     QMutex taking;

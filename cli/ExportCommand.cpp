@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "core/SystemError.h"
 
 #include "cli/BatchRun.h"
 #include "cli/PortOpening.h"
@@ -49,7 +50,7 @@ int exportBook(const QStringList& arguments)
     // Written as it is read: a fleet's register never held whole.
     QFile output;
     if (!output.open(stdout, QIODevice::WriteOnly)) {
-        err(QStringLiteral("Uscita standard non scrivibile: %1").arg(output.errorString()));
+        err(QStringLiteral("Uscita standard non scrivibile: %1").arg(SystemError::inItalian(output.errorString())));
         return kFailed;
     }
     const bool written = parser.isSet(kJsonOption) ? book->writeJson(output) : book->writeCsv(output);

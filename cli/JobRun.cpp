@@ -47,7 +47,11 @@ void JobRun::run(SendReport::Entry& station, SendJob& sender)
         log->watchConnection(connection);
 
     QString message;
+    if (beforeOpen)
+        beforeOpen();
     const PortOpening::Result opened = PortOpening::open(comm, port, settings, &message);
+    if (afterOpen)
+        afterOpen();
     if (opened != PortOpening::Result::Open) {
         record.outcome = opened == PortOpening::Result::BadInput ? SendRecord::Outcome::NotSent
                                                                  : SendRecord::Outcome::Failed;

@@ -23,6 +23,10 @@ struct JobRun {
     // Told of the record once the port is open, before the first command
     // ("interrotta" until it ends), after each command, and at its end.
     std::function<void(const SendRecord&)> recorded;
+    // Told just before the port opens and just after (whether it opened):
+    // a batch's hold on the port hands over to the row's own.
+    std::function<void()> beforeOpen;
+    std::function<void()> afterOpen;
 
     // Sends `station.record` (as the sender planned it) and fills in how it
     // went: outcome, times, each command, the message.

@@ -1,5 +1,7 @@
 #include "cli/PortOpening.h"
 
+#include "cli/PortHold.h"
+
 #include "serial/DeviceLock.h"
 
 #include "core/PortSettingsStore.h"
@@ -44,6 +46,7 @@ PortOpening::Result PortOpening::open(MSComm1& comm, const QString& port, const 
         }
         return Result::Open;
     }
+    comm.setNamedByDevice(true);
     if (!comm.reopen(port)) {
         *message = comm.errorDescription();
         if (message->isEmpty())
@@ -83,8 +86,16 @@ PortOpening::Result PortOpening::check(const QString& port, const QString& setti
     }
     if (device)
         *device = QFileInfo(path).canonicalFilePath().isEmpty() ? path : QFileInfo(path).canonicalFilePath();
-    if (const QString held = locator.liveLockHolder(path); !held.isEmpty()) {
-        *message = QStringLiteral("%1: %2.").arg(path, held);
+    // The lock files of both names, and a flock on the line (read from the
+    // kernel's list: a check opens nothing).
+    for (const QString& name : {path, device ? *device : path}) {
+        if (const QString held = locator.liveLockHolder(name); !held.isEmpty()) {
+            *message = held + QLatin1Char('.');
+            return Result::Unavailable;
+        }
+    }
+    if (const QString holder = PortHold::flockHolder(path); !holder.isEmpty()) {
+        *message = QStringLiteral("la porta è già in uso da %1, che la tiene bloccata (flock).").arg(holder);
         return Result::Unavailable;
     }
     return Result::Open;

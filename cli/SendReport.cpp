@@ -1,6 +1,7 @@
 #include "cli/SendReport.h"
 
 #include "Version.h"
+#include "core/SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,12 +81,12 @@ QString SendReport::write(const QString& fileName) const
     // Written beside and renamed over: a reader never sees half a report.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return SystemError::inItalian(file.errorString());
     // It names stations, their numbers and the controller's answers.
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(toJson()).toJson(QJsonDocument::Indented));
     if (!file.commit())
-        return file.errorString();
+        return SystemError::inItalian(file.errorString());
     return {};
 }
 
@@ -102,7 +103,7 @@ QString SendReport::checkWritable(const QString& fileName)
     // The report is written by renaming a new file over it: the folder must take one.
     QSaveFile probe(fileName);
     if (!probe.open(QIODevice::WriteOnly))
-        return probe.errorString();
+        return SystemError::inItalian(probe.errorString());
     probe.cancelWriting();
     return {};
 }

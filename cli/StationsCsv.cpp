@@ -1,5 +1,6 @@
 #include "cli/StationsCsv.h"
 
+#include "core/SystemError.h"
 #include "stationbook/StationBook.h"
 
 #include "panelmodel/InputSchema.h"
@@ -89,7 +90,7 @@ std::optional<StationsCsv> StationsCsv::read(const QString& fileName, QStringLis
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        *why = QStringList{head + QStringLiteral(" non si può leggere: %1").arg(file.errorString())};
+        *why = QStringList{head + QStringLiteral(" non si può leggere: %1").arg(SystemError::inItalian(file.errorString()))};
         return std::nullopt;
     }
     QStringList faults;

@@ -1,5 +1,7 @@
 #include "dialogs/ProfileSummary.h"
 
+#include "core/SystemError.h"
+
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -128,7 +130,7 @@ QString ProfileSummary::writePdf(const QString& fileName, const StationProfile& 
 {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("impossibile scrivere il file: ") + file.errorString();
+        return QStringLiteral("impossibile scrivere il file: ") + SystemError::inItalian(file.errorString());
 
     QPdfWriter writer(&file);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -145,7 +147,7 @@ QString ProfileSummary::writePdf(const QString& fileName, const StationProfile& 
         return QStringLiteral("impossibile completare il documento PDF");
     file.close();
     if (file.error() != QFileDevice::NoError)
-        return QStringLiteral("impossibile scrivere il file: ") + file.errorString();
+        return QStringLiteral("impossibile scrivere il file: ") + SystemError::inItalian(file.errorString());
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "serial/DeviceLock.h"
 
+#include "core/SystemError.h"
 #include "core/TextExcerpt.h"
 #include "serial/LineMonitor.h"
 #include "serial/PortLocator.h"
@@ -200,7 +201,7 @@ bool MSComm1::setOutput(const QByteArray& bytes)
         return true;
     if (port_->write(bytes) != bytes.size()) {
         return fail(portLabel(openDevice_)
-                    + QStringLiteral(": invio non riuscito (%1).").arg(port_->errorString()));
+                    + QStringLiteral(": invio non riuscito (%1).").arg(SystemError::inItalian(port_->errorString())));
     }
     // QSerialPort writes only when the event loop runs again; push it now.
     port_->flush();
@@ -368,6 +369,8 @@ bool MSComm1::fail(const QString& description)
 
 QString MSComm1::portLabel(const QString& device) const
 {
+    if (namedByDevice_ && !device.isEmpty())
+        return QStringLiteral("Porta %1").arg(device);
     QString label = QStringLiteral("Porta Com%1").arg(commPort_);
     if (!device.isEmpty())
         label += QStringLiteral(" (%1)").arg(device);
@@ -513,7 +516,7 @@ QString MSComm1::openFailure(const QString& device) const
         if (!notPort.isEmpty())
             what = QStringLiteral("il percorso non è una porta seriale: %1").arg(notPort);
     }
-    return portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1 (%2).").arg(what, port_->errorString())
+    return portLabel(device) + QStringLiteral(": impossibile aprire la porta, %1 (%2).").arg(what, SystemError::inItalian(port_->errorString()))
         + note;
 }
 
@@ -526,7 +529,7 @@ bool MSComm1::applyLine(const SerialSettings& settings, QString* reason)
         && port_->setStopBits(stopBitsOf(settings));
     --configuring_;
     if (!ok && reason)
-        *reason = port_->errorString();
+        *reason = SystemError::inItalian(port_->errorString());
     return ok;
 }
 
@@ -537,7 +540,7 @@ bool MSComm1::applyFlow(int handshaking, QString* reason)
     --configuring_;
     if (!ok) {
         if (reason)
-            *reason = port_->errorString();
+            *reason = SystemError::inItalian(port_->errorString());
         return false;
     }
     if (handshaking == 3 && port_->isOpen())
@@ -622,7 +625,7 @@ void MSComm1::loseDevice(bool hungUp)
         ? portLabel(openDevice_)
             + QStringLiteral(": il dispositivo è stato scollegato o ha chiuso la linea; la porta è stata chiusa.")
         : portLabel(openDevice_)
-            + QStringLiteral(": errore di lettura dal dispositivo (%1); la porta è stata chiusa.").arg(port_->errorString());
+            + QStringLiteral(": errore di lettura dal dispositivo (%1); la porta è stata chiusa.").arg(SystemError::inItalian(port_->errorString()));
     monitor_->stop();
     port_->close();
     error_ = description;

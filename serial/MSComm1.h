@@ -102,6 +102,9 @@ public:
     // opening until CommPort or its tie changes. Not an operator's command:
     // raises no portCommanded.
     bool reopen(const QString& path);
+    // Messages name the port by its device path alone ("Porta /dev/ttyUSB0"),
+    // as a program that opens ports by path (zarno-cli) gives them.
+    void setNamedByDevice(bool byDevice) { namedByDevice_ = byDevice; }
 
 signals:
     // Raised on the UI thread after a receive, a modem line change or a line error.
@@ -154,4 +157,5 @@ private:
     int flowInForce_ = 0;
     // Inside open or a settings change: port errors are the caller's results.
     int configuring_ = 0;
+    bool namedByDevice_ = false;
 };

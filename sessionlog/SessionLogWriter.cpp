@@ -1,5 +1,7 @@
 #include "sessionlog/SessionLogWriter.h"
 
+#include "core/SystemError.h"
+
 #include <QFile>
 
 #include <utility>
@@ -28,7 +30,7 @@ QString SessionLogWriter::reasonFor(int fileError, const QString& systemText)
     default: reason = QStringLiteral("errore di scrittura"); break;
     }
     if (!systemText.isEmpty())
-        reason += QStringLiteral(" (") + systemText + QLatin1Char(')');
+        reason += QStringLiteral(" (") + SystemError::inItalian(systemText) + QLatin1Char(')');
     return reason;
 }
 

@@ -1,5 +1,6 @@
 #include "stationbook/BookSchema.h"
 
+#include "core/SystemError.h"
 #include "stationbook/SendRecord.h"
 
 #include <QDeadlineTimer>
@@ -170,7 +171,7 @@ bool openSqlite(QSqlDatabase& db, const QString& path, int busyMs, QString* why)
         QFile made(path);
         if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (!QFileInfo::exists(path)) {
-                *why = QStringLiteral("impossibile creare il file: %1.").arg(made.errorString());
+                *why = QStringLiteral("impossibile creare il file: %1.").arg(SystemError::inItalian(made.errorString()));
                 return false;
             }
         } else {

@@ -2,6 +2,7 @@
 // ports sent at once, the swap between two rows of one port, no guessing
 // without a terminal, the dry run, the resume and the report.
 
+#include "cli/PortHold.h"
 #include "serial/DeviceLock.h"
 #include "support/PtyPair.h"
 
@@ -15,6 +16,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -116,7 +119,8 @@ protected:
     QString out;
 };
 
-// Any fault anywhere in the batch: nothing on any line, status 2, the fault named.
+// Any fault anywhere in the batch: nothing on any line, status 2 (3 when
+// the fault is only a port that is missing or held), the fault named.
 TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
 {
     const QByteArray head = "stazione;porta;profilo;impostazioni.Text9\n";
@@ -126,6 +130,7 @@ TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
         QByteArray csv;
         QStringList extra;
         const char* named;
+        int status = 2;
     };
     const Case cases[] = {
         {"a bad value in the last row", head + good + "Gamma;" + portOf(2) + ";a.zarno;12345\n", {}, "riga 4"},
@@ -141,7 +146,7 @@ TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
         {"a tab in a name", head + "Al\tfa;" + portOf(0) + ";a.zarno;111\n", {}, "U+0009"},
         {"a name of 61 characters", head + QByteArray(61, 'x') + ";" + portOf(0) + ";a.zarno;111\n", {}, "61 caratteri"},
         {"a missing profile", head + "Alfa;" + portOf(0) + ";manca.zarno;111\n", {}, "manca.zarno"},
-        {"a missing port", head + "Alfa;/dev/nessuna-porta-zarno;a.zarno;111\n", {}, "nessuna-porta-zarno"},
+        {"a missing port", head + "Alfa;/dev/nessuna-porta-zarno;a.zarno;111\n", {}, "nessuna-porta-zarno", 3},
         {"Latin-1", head + "Citt\xe0;" + portOf(0) + ";a.zarno;111\n", {}, "UTF-8"},
         {"UTF-16", QByteArray("\xff\xfes\0t\0", 6), {}, "UTF-16"},
         {"an unknown panel", head + good, {"--only", "allarme"}, "allarme"},
@@ -154,7 +159,7 @@ TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
         write(QStringLiteral("s.csv"), c.csv);
         QStringList arguments{"batch", "s.csv", "--no-log", "--pause", "200"};
         arguments += c.extra;
-        EXPECT_EQ(run(arguments), 2) << err.toStdString();
+        EXPECT_EQ(run(arguments), c.status) << err.toStdString();
         EXPECT_TRUE(err.contains(QLatin1String(c.named))) << err.toStdString();
         EXPECT_TRUE(nothingOnAnyLine());
     }
@@ -167,8 +172,9 @@ TEST_F(Batch, AnyFaultSendsNothingAndIsNamed)
         file.write(QStringLiteral("%1\n").arg(::getpid(), 10).toLatin1());
         file.close();
         write(QStringLiteral("s.csv"), head + good);
-        EXPECT_EQ(run({"batch", "s.csv", "--no-log"}), 2) << err.toStdString();
+        EXPECT_EQ(run({"batch", "s.csv", "--no-log"}), 3) << err.toStdString();
         EXPECT_TRUE(err.contains(QStringLiteral("processo %1").arg(::getpid()))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("riga 3"))) << err.toStdString();
         EXPECT_TRUE(nothingOnAnyLine());
         EXPECT_TRUE(QFile::exists(lock)) << "another's lock file stays";
         QFile::remove(lock);
@@ -356,7 +362,6 @@ TEST_F(Batch, AnInterruptStopsEveryPortAfterItsCommandInFlight)
 // two rows on one port without a terminal, a port another program holds.
 TEST_F(Batch, TheDryRunSaysWhatTheRunDoes)
 {
-    const QByteArray twoOnOne = "stazione;porta;profilo\nAlfa;" + portOf(0) + ";a.zarno\nBeta;" + portOf(0) + ";a.zarno\n";
     QProcess other;
     other.start(QStringLiteral("sleep"), {QStringLiteral("30")});
     ASSERT_TRUE(other.waitForStarted());
@@ -366,16 +371,64 @@ TEST_F(Batch, TheDryRunSaysWhatTheRunDoes)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QStringLiteral("%1\n").arg(other.processId(), 10).toLatin1());
     }
-    const QByteArray held = "stazione;porta;profilo\nAlfa;" + portOf(1) + ";a.zarno\n";
-    for (const QByteArray& csv : {twoOnOne, held}) {
-        write(QStringLiteral("s.csv"), csv);
-        const int dry = run({"batch", "s.csv", "--dry-run", "--no-clock"});
+    // The third port held by a terminal program with flock() alone.
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {ptys[2]->slavePath(), QStringLiteral("sleep"), QStringLiteral("30")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return !PortHold::flockHolder(ptys[2]->slavePath()).isEmpty(); }, 5000));
+    write(QStringLiteral("straniero.sqlite"), QByteArray());
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("straniero"));
+        db.setDatabaseName(path(QStringLiteral("straniero.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE altro (x)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("straniero"));
+
+    struct Case {
+        const char* what;
+        QByteArray csv;
+        QStringList options;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"two rows on one port, no terminal", "stazione;porta;profilo\nAlfa;" + portOf(0) + ";a.zarno\nBeta;" + portOf(0) + ";a.zarno\n",
+         {"--no-book"}, 2, "--wait-device"},
+        {"a live lock file", "stazione;porta;profilo\nAlfa;" + portOf(1) + ";a.zarno\n", {"--no-book"}, 3, "riga 2"},
+        {"a register that cannot be used", "stazione;porta;profilo\nAlfa;" + portOf(0) + ";a.zarno\n",
+         {"--book", path(QStringLiteral("straniero.sqlite"))}, 2, "--no-book"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write(QStringLiteral("s.csv"), c.csv);
+        const int dry = run(QStringList{"batch", "s.csv", "--dry-run", "--no-clock"} + c.options);
         const QString dryErr = err;
-        const int real = run({"batch", "s.csv", "--no-clock", "--no-log", "--no-book"});
+        const int real = run(QStringList{"batch", "s.csv", "--no-clock", "--no-log"} + c.options);
         EXPECT_EQ(dry, real) << dryErr.toStdString() << "\n" << err.toStdString();
-        EXPECT_EQ(dry, 2) << dryErr.toStdString();
+        EXPECT_EQ(dry, c.status) << dryErr.toStdString();
+        EXPECT_TRUE(dryErr.contains(QString::fromUtf8(c.says))) << dryErr.toStdString();
         EXPECT_TRUE(nothingOnAnyLine());
     }
+    // The third row's port held with flock: nothing on the first either,
+    // the row, the port and the holder named, the path once.
+    write(QStringLiteral("s.csv"), "stazione;porta;profilo\nAlfa;" + portOf(0) + ";a.zarno\nGamma;" + portOf(2) + ";a.zarno\n");
+    const int dry = run({"batch", "s.csv", "--dry-run", "--no-clock", "--no-book"});
+    const QString dryErr = err;
+    const int real = run({"batch", "s.csv", "--no-clock", "--no-log", "--no-book", "--report", "r.json"});
+    EXPECT_EQ(dry, 3) << dryErr.toStdString();
+    EXPECT_EQ(real, 3) << err.toStdString();
+    for (const QString& said : {dryErr, err}) {
+        EXPECT_TRUE(said.contains(QStringLiteral("riga 3"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("sleep (processo")) || said.contains(QStringLiteral("flock (processo")))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(ptys[2]->slavePath())) << said.toStdString();
+        EXPECT_EQ(said.count(ptys[2]->slavePath()), 1) << "the path said once: " << said.toStdString();
+    }
+    EXPECT_TRUE(nothingOnAnyLine());
+    holder.kill();
+    holder.waitForFinished();
     QFile::remove(lock);
     other.kill();
     other.waitForFinished();

@@ -2,6 +2,7 @@
 // quote or a line break never breaks the row.
 
 #include "core/CsvCell.h"
+#include "core/SystemError.h"
 
 #include <gtest/gtest.h>
 
@@ -32,3 +33,19 @@ TEST(CsvCell, KeptAsTextAndWhole)
 }
 
 } // namespace
+
+// The system's own texts reach the installer in Italian.
+TEST(SystemErrorText, InItalian)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"No such file or directory", "file o dispositivo inesistente"},
+        {"Device or resource busy", "dispositivo occupato"},
+        {"Permission error while locking the device", "permessi insufficienti per il file di blocco del dispositivo"},
+        {"Inappropriate ioctl for device", "operazione non adatta al dispositivo (non è una porta seriale)"},
+        {"Too many levels of symbolic links", "troppi collegamenti simbolici in catena"},
+        {"Unknown error 512", "errore sconosciuto 512"},
+        {"Something new", "errore di sistema: Something new"},
+    };
+    for (const auto& [english, italian] : cases)
+        EXPECT_EQ(SystemError::inItalian(QString::fromUtf8(english)), QString::fromUtf8(italian)) << english;
+}
