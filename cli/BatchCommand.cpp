@@ -218,7 +218,15 @@ void planRow(const StationsCsv::Row& row, const BatchOptions& options, BatchPlan
     entry.station = int(plan.report.stations.size() - 1);
     entry.port = station.port;
     entry.device = plan.deviceOf.value(station.port);
-    entry.sender = std::move(sender);
+    sender.reset();
+    // Made again from the profile (shared by its rows) and the row's own
+    // cells when its turn comes.
+    entry.sender = [base = plan.profiles.value(station.profile), overrides = row.overrides, send = options.send] {
+        ProfileLoad rowLoad = base;
+        for (const auto& [target, value] : overrides)
+            rowLoad.override(target, value);
+        return std::make_unique<SendJob>(rowLoad.values, send);
+    };
     plan.entries.push_back(std::move(entry));
 }
 
@@ -243,7 +251,7 @@ int showPlan(BatchPlan& plan, const BatchOptions& options)
 {
     for (const BatchRun::Entry& entry : std::as_const(plan.entries)) {
         const SendReport::Entry& station = plan.report.stations.at(entry.station);
-        printPlan(*entry.sender,
+        printPlan(*entry.sender(),
                   QStringLiteral("%1 (riga %2, porta %3)").arg(station.name()).arg(station.line).arg(station.port));
     }
     for (SendReport::Entry& station : plan.report.stations)
@@ -280,7 +288,7 @@ int runPlan(BatchPlan& plan, const BatchOptions& options, const QCommandLinePars
 {
     // What each station leaves out, named before anything goes.
     for (const BatchRun::Entry& entry : std::as_const(plan.entries))
-        for (const QString& line : entry.sender->notSent())
+        for (const QString& line : entry.sender()->notSent())
             err(QStringLiteral("stazione \"%1\": %2").arg(plan.report.stations.at(entry.station).name(), line));
     StopSignals stopSignals;
     BatchRun::Options runOptions;

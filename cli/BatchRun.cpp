@@ -160,7 +160,8 @@ public:
                 if (const QString notice = book->takeNotice(); !notice.isEmpty() && !noticeSaid.exchange(true))
                     board.message(notice);
             };
-            run.run(done, *entry->sender);
+            const std::unique_ptr<SendJob> sender = entry->sender();
+            run.run(done, *sender);
             // Held again until the queue's next row (the same adapter, or
             // none: a swapped one is the next row's to open).
             if (queue.hold && entry != queue.entries.last())

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,9 @@ public:
         int station = -1;   // index in the report's stations
         QString port;       // as given
         QString device;     // what it opens: rows of one device share its queue
-        std::unique_ptr<SendJob> sender;
+        // Makes the row's send when its turn comes (its plan was checked
+        // before the first byte): a fleet's rows are never all held at once.
+        std::function<std::unique_ptr<SendJob>()> sender;
     };
     struct Options {
         QString settings;

@@ -3,6 +3,7 @@
 #include "profile/ProfileFile.h"
 #include "profile/StationProfile.h"
 #include "panelmodel/InputSchema.h"
+#include "stationbook/StationBook.h"
 
 
 ProfileLoad ProfileLoad::fromFile(const QString& fileName)
@@ -18,6 +19,13 @@ ProfileLoad ProfileLoad::fromFile(const QString& fileName)
         return load;
     }
     load.values.apply(read.values);
+    // The station's name, as the register and the book will know it.
+    if (!read.header.station.isEmpty()) {
+        if (const QString why = StationBook::nameProblem(read.header.station); !why.isEmpty()) {
+            load.errors.append(head + QStringLiteral("il nome della stazione (stazione = ...) non va bene: ") + why);
+            return load;
+        }
+    }
     load.station = read.header.station;
     load.ok = true;
     return load;
@@ -36,6 +44,16 @@ bool ProfileLoad::override(const QString& assignment)
 
 bool ProfileLoad::override(const QString& target, const QString& value)
 {
+    // The station's name: under the book's rules, as a CSV's.
+    if (target.trimmed() == QLatin1String("profilo.stazione")) {
+        if (const QString why = StationBook::nameProblem(value); !why.isEmpty()) {
+            errors.append(QStringLiteral("profilo.stazione: %1").arg(why));
+            ok = false;
+            return false;
+        }
+        station = value.trimmed();
+        return true;
+    }
     const qsizetype dot = target.indexOf(QLatin1Char('.'));
     if (dot <= 0) {
         errors.append(QStringLiteral("%1: atteso Pannello.Controllo (per esempio impostazioni.Text9).").arg(target));

@@ -37,7 +37,8 @@ namespace cli {
 namespace {
 
 const QCommandLineOption kSetOption({QStringLiteral("set")},
-                                    QStringLiteral("Cambia un campo: Pannello.Controllo=valore (anche più volte)."),
+                                    QStringLiteral("Cambia un campo: Pannello.Controllo=valore (anche più volte); "
+                                                   "profilo.stazione=NOME dà il nome della stazione."),
                                     QStringLiteral("assegnazione"));
 const CommandText kSendText{QStringLiteral("send PROFILO --port PORTA [opzioni]"),
                             QStringLiteral("Invia a una centralina i comandi di cui il profilo (con --set) dà tutti i "

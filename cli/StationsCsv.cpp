@@ -14,7 +14,10 @@
 namespace {
 
 // Larger than any batch of stations: a CSV past it is not one.
-constexpr qint64 kMaxCsvBytes = 8 * 1024 * 1024;
+// A batch of a fleet's size, planned whole before its first byte (each
+// row's commands, values and record): its memory grows with its rows.
+constexpr qint64 kMaxCsvBytes = 1024 * 1024;
+constexpr int kMaxRows = 5000;
 
 // One record's fields; quoted fields may hold the separator and "" for ".
 QStringList fields(const QString& line, QChar separator)
@@ -85,7 +88,11 @@ std::optional<StationsCsv> StationsCsv::read(const QString& fileName, QStringLis
         return std::nullopt;
     }
     if (info.size() > kMaxCsvBytes) {
-        *why = QStringList{head + QStringLiteral(" è troppo grande (%1 byte).").arg(info.size())};
+        *why = QStringList{head + QStringLiteral(" è di %1 byte: un lotto ne legge al massimo %2 (1 MiB) e %3 "
+                                                 "stazioni. Dividerlo in più file.")
+                               .arg(info.size())
+                               .arg(kMaxCsvBytes)
+                               .arg(kMaxRows)};
         return std::nullopt;
     }
     QFile file(fileName);
@@ -165,6 +172,13 @@ std::optional<StationsCsv> StationsCsv::fromBytes(const QByteArray& bytes, QStri
     const qsizetype profileColumn = columns.indexOf(QStringLiteral("profilo"));
     QStringList faults = headerFaults(columns);
 
+    if (lines.size() - 1 > kMaxRows) {
+        *why = QStringList{QStringLiteral("ha %1 righe di stazioni: un lotto ne legge al massimo %2. Dividerlo in più "
+                                          "file.")
+                               .arg(lines.size() - 1)
+                               .arg(kMaxRows)};
+        return std::nullopt;
+    }
     StationsCsv csv;
     QHash<QString, int> names; // folded name -> line
     for (qsizetype l = 1; l < lines.size(); ++l) {

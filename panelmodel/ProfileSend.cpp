@@ -5,6 +5,8 @@
 #include "panelmodel/ProfileDifferences.h"
 
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QUuid>
 
 namespace panelmodel {
@@ -12,6 +14,21 @@ namespace panelmodel {
 namespace {
 
 const QString kClockSetting = QStringLiteral("Command25_1");
+
+// One copy of each caption, title and reason across the records a batch
+// plans (thousands of rows name the same commands): their texts shared.
+QString shared(const QString& text)
+{
+    static QMutex mutex;
+    static QSet<QString> texts;
+    const QMutexLocker lock(&mutex);
+    const auto found = texts.constFind(text);
+    if (found != texts.constEnd())
+        return *found;
+    if (texts.size() < 100000)
+        texts.insert(text);
+    return text;
+}
 
 } // namespace
 
@@ -121,14 +138,17 @@ SendRecord ProfileSend::planned(const QList<int>& chosen, const QString& station
         if (!isChosen && item.given())
             continue;
         SendRecord::Command command;
-        command.panel = item.panel;
-        command.panelTitle = item.panelTitle;
-        command.objectName = item.objectName;
-        command.caption = item.caption;
-        command.text = item.maskedBytes;
-        command.sms = item.maskedSms;
+        command.panel = shared(item.panel);
+        command.panelTitle = shared(item.panelTitle);
+        command.objectName = shared(item.objectName);
+        command.caption = shared(item.caption);
+        // A command left out never goes: no bytes stand for it.
+        if (isChosen) {
+            command.text = item.maskedBytes;
+            command.sms = item.maskedSms;
+        }
         command.outcome = isChosen ? SendRecord::CommandOutcome::NotSent : SendRecord::CommandOutcome::LeftOut;
-        command.note = isChosen ? QString() : item.whyNotGiven();
+        command.note = isChosen ? QString() : shared(item.whyNotGiven());
         for (const QString& key : item.inputs)
             if (ProfileDifferences::registered(item.panel, key))
                 command.values.append({item.panel, key, values_.value(item.panel, key)});

@@ -122,6 +122,11 @@ TEST_F(CliProcess, ARefusedProfileOrOverrideSendsNothing)
         {"flag not 0 or 1", {"--set", "allarmi.Check6=sì"}, "Check6"},
         {"number out of range", {"--set", "internet.Text1_4=300"}, "Text1_4"},
         {"no panel", {"--set", "Text9=1"}, "Text9"},
+        // The station's name under the book's rules.
+        {"a right-to-left override in the name", {"--set", "profilo.stazione=Al\u202Efa"}, "U+202E"},
+        {"a zero-width space in the name", {"--set", "profilo.stazione=Al\u200Bfa"}, "U+200B"},
+        {"a tab in the name", {"--set", "profilo.stazione=Al\tfa"}, "U+0009"},
+        {"a name of 61 characters", {"--set", "profilo.stazione=" + QString(61, QLatin1Char('x'))}, "61 caratteri"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
