@@ -1,5 +1,7 @@
 #include "sms/SmsQrCode.h"
 
+#include "core/SystemError.h"
+
 #include <qrencode.h>
 
 #include <cerrno>
@@ -30,7 +32,7 @@ QImage SmsQrCode::image(const QString& payload, QString* problem)
         if (problem) {
             *problem = errno == ERANGE
                 ? QStringLiteral("Il testo è troppo lungo per un codice QR.")
-                : QStringLiteral("Il codice QR non si è potuto creare (%1).").arg(QString::fromLocal8Bit(strerror(errno)));
+                : QStringLiteral("Il codice QR non si è potuto creare (%1).").arg(SystemError::inItalian(QString::fromLocal8Bit(strerror(errno))));
         }
         return {};
     }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -100,13 +101,26 @@ SendSmsDialog::SendSmsDialog(StationBook& book, PinKeeper& pins, SmsModem& modem
     buttons->addButton(QDialogButtonBox::Close)->setText(QStringLiteral("Chiudi"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // The fields and every notice scroll when the window is short; the code
+    // keeps its whole size (its quiet zone included), and the buttons stay.
+    auto* fields = new QWidget(this);
+    auto* fieldsLayout = new QVBoxLayout(fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->addLayout(form);
+    fieldsLayout->addWidget(warning_);
+    fieldsLayout->addWidget(problem_);
+    fieldsLayout->addWidget(storeNote_);
+    fieldsLayout->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("fields"));
+    scroll->setWidget(fields);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(warning_);
-    layout->addWidget(problem_);
-    layout->addWidget(qrCode_, 1);
+    layout->addWidget(scroll, 1);
+    layout->addWidget(qrCode_, 0, Qt::AlignHCenter);
     layout->addWidget(outcome_);
-    layout->addWidget(storeNote_);
     layout->addWidget(buttons);
 
     connect(station_, &QComboBox::currentIndexChanged, this, &SendSmsDialog::stationChosen);
@@ -229,11 +243,16 @@ void SendSmsDialog::refresh()
     if (problem.isEmpty()) {
         QString qrProblem;
         const QImage image = SmsQrCode::image(SmsQrCode::payload(chosenNumber(), message.text()), &qrProblem);
-        if (image.isNull())
+        if (image.isNull()) {
+            qrCode_->setMinimumSize(0, 0);
             qrCode_->setText(qrProblem);
-        else
+        } else {
             qrCode_->setPixmap(QPixmap::fromImage(image));
+            // Never drawn smaller than it is: a phone reads it whole.
+            qrCode_->setMinimumSize(image.size());
+        }
     } else {
+        qrCode_->setMinimumSize(0, 0);
         qrCode_->clear();
     }
     send_->setEnabled(problem.isEmpty() && modem_.status().ready() && pending_ == 0);

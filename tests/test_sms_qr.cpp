@@ -1,6 +1,7 @@
 // The QR code of the message: what a phone's camera reads from it.
 #include "sms/SmsMessage.h"
 #include "sms/SmsQrCode.h"
+#include "support/QrReader.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,24 +11,9 @@
 
 namespace {
 
-// The text zbarimg reads from the image, without the line end it adds.
 QString decoded(const QImage& image, const QTemporaryDir& folder, QString* failure)
 {
-    const QString file = folder.filePath(QStringLiteral("codice.png"));
-    if (!image.save(file, "PNG")) {
-        *failure = QStringLiteral("image not saved");
-        return {};
-    }
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    if (!zbar.waitForFinished(60000) || zbar.exitCode() != 0) {
-        *failure = QStringLiteral("zbarimg failed: ") + QString::fromLocal8Bit(zbar.readAllStandardError());
-        return {};
-    }
-    QByteArray out = zbar.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return QString::fromUtf8(out);
+    return readQrCode(image, folder, failure);
 }
 
 TEST(SmsQrCode, ThePayloadIsTheSmstoForm)

@@ -5,6 +5,7 @@
 #include "stationbook/StationBook.h"
 #include "smsdialogs/ReceivedSmsDialog.h"
 #include "smsdialogs/SendSmsDialog.h"
+#include "support/QrReader.h"
 #include "smsdialogs/SmsConsole.h"
 #include "smsdialogs/StationsDialog.h"
 #include "stationbook/RegisterThread.h"
@@ -181,6 +182,56 @@ TEST_F(SmsWindowsTest, NothingGoesWhenTheBoxHoldsAHintOrTheModemIsNotReady)
     // The QR code still offers the phone's way.
     EXPECT_FALSE(part<QLabel>(dialog, "qrCode")->pixmap().isNull());
     EXPECT_TRUE(modem_->sent.isEmpty());
+}
+
+// The code keeps its whole size whatever the window says beside it: read
+// back from the window's own picture, at the size the window had on a
+// desktop without ModemManager and without a password store, and on a
+// screen 768 pixels high.
+TEST_F(SmsWindowsTest, TheCodeIsWholeWhateverNoticesShow)
+{
+    if (!canReadQrCodes())
+        GTEST_SKIP() << "zbarimg is not installed (package zbar-tools): the code cannot be read back";
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    struct Notices {
+        bool modemAway;
+        bool codingWarning;
+    };
+    const Notices combinations[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const Notices& n : combinations) {
+        for (const QSize size : {QSize(392, 626), QSize(520, 700)}) {
+            SCOPED_TRACE(QStringLiteral("modem away %1, coding warning %2, %3x%4")
+                             .arg(n.modemAway)
+                             .arg(n.codingWarning)
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
+            modem_->setStatus(n.modemAway ? ModemStatus{ModemStatus::State::NoService, {},
+                                                        QStringLiteral("ModemManager non è in esecuzione.")}
+                                          : ModemStatus{ModemStatus::State::Ready, QStringLiteral("Modem di prova"), {}});
+            // A text with a character GSM 7-bit lacks: the coding warning.
+            SendSmsDialog* dialog = sendWindow(n.codingWarning ? QStringLiteral("C##Q9 \u00e7\u00e8\u00ec\u0101")
+                                                               : QStringLiteral("C##Q9"),
+                                               QStringLiteral("Monte Baldo"));
+            ASSERT_NE(dialog, nullptr);
+            part<QLineEdit>(dialog, "pin")->setText(QStringLiteral("482"));
+            settle();
+            EXPECT_TRUE(part<QLabel>(dialog, "rememberWhy")->isVisibleTo(dialog)) << "the store's notice shows";
+            dialog->resize(size);
+            settle();
+            const QLabel* code = part<QLabel>(dialog, "qrCode");
+            ASSERT_FALSE(code->pixmap().isNull()) << part<QLabel>(dialog, "problem")->text().toStdString();
+            EXPECT_GE(code->width(), code->pixmap().width());
+            EXPECT_GE(code->height(), code->pixmap().height());
+            EXPECT_TRUE(part<QPushButton>(dialog, "send")->geometry().bottom() <= dialog->height());
+            QString failure;
+            const QString read = readQrCode(dialog->grab().toImage(), pictures, &failure);
+            EXPECT_TRUE(read.startsWith(QStringLiteral("SMSTO:+393471234567:482C##Q9"))) << read.toStdString() << " "
+                                                                                        << failure.toStdString();
+            dialog->close();
+        }
+    }
 }
 
 TEST_F(SmsWindowsTest, TheRememberTickIsOffWithItsReasonWithoutAStore)
