@@ -5,6 +5,7 @@
 #include "cli/PortOpening.h"
 #include "cli/JobRun.h"
 #include "cli/StopSignals.h"
+#include "core/SignalPipe.h"
 #include "stationbook/StationRegister.h"
 
 #include <QEventLoop>
@@ -92,6 +93,7 @@ public:
         std::unique_ptr<StationRegister> book;
         if (!options.book.isEmpty()) {
             book = std::make_unique<StationRegister>(options.book, options.bookLocal);
+            book->setStop(SignalPipe::arrived());
             if (!book->open()) {
                 board.message(book->error());
                 book.reset();

@@ -1,5 +1,7 @@
 #include "cli/CliOptions.h"
 
+#include "core/SignalPipe.h"
+
 #include "cli/PortOpening.h"
 #include "cli/SendReport.h"
 #include "cli/ProfileLoad.h"
@@ -255,6 +257,7 @@ std::unique_ptr<StationRegister> openBook(const QCommandLineParser& parser)
     auto book = std::make_unique<StationRegister>(
         parser.isSet(kBookOption) ? parser.value(kBookOption) : StationRegister::configured(StationRegister::defaultPath()),
         StationRegister::defaultPath());
+    book->setStop(SignalPipe::arrived());
     if (!book->open()) {
         err(book->error());
         return nullptr;
@@ -272,6 +275,8 @@ std::unique_ptr<StationRegister> registerFor(const QCommandLineParser& parser, Q
     if (book.isEmpty())
         return nullptr;
     auto reg = std::make_unique<StationRegister>(book, StationRegister::defaultPath());
+    // A team's server that holds a call is let go at the first Ctrl+C.
+    reg->setStop(SignalPipe::arrived());
     if (!reg->open()) {
         refusals->append(reg->error() + QStringLiteral(" Per inviare senza registrare: --no-book."));
         return nullptr;

@@ -13,6 +13,9 @@ namespace {
 // The write end of the pipe, read by the handler.
 volatile std::sig_atomic_t writeFd = -1;
 
+std::atomic<bool> anySignal{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
 } // namespace
 
 SignalPipe::SignalPipe(std::initializer_list<int> signalNumbers, QObject* parent)
@@ -49,9 +52,15 @@ SignalPipe::~SignalPipe()
         ::close(readFd_);
 }
 
+const std::atomic<bool>* SignalPipe::arrived()
+{
+    return &anySignal;
+}
+
 void SignalPipe::onSignal(int signalNumber)
 {
     const int savedErrno = errno;
+    anySignal.store(true);
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
     if (writeFd >= 0 && ::write(writeFd, &byte, 1) != 1) {
         // A full pipe already holds a signal to act on.

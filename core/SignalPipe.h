@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <initializer_list>
 
 class QSocketNotifier;
@@ -15,6 +16,11 @@ class SignalPipe : public QObject {
 public:
     explicit SignalPipe(std::initializer_list<int> signalNumbers, QObject* parent = nullptr);
     ~SignalPipe() override;
+
+    // Set by the handler itself at the first signal caught: a thread that
+    // cannot wait for the event loop (one blocked on a network) sees it at
+    // once.
+    static const std::atomic<bool>* arrived();
 
 signals:
     // One signal caught; `count` counts them from the first (1, 2, ...).

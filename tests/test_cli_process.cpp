@@ -345,3 +345,58 @@ TEST_F(CliProcess, PortsAsJsonParsesAndVersionAnswers)
 }
 
 } // namespace
+
+// What a controller or an older program put in the register reaches the
+// terminal as text: a name's tab is no column, a reply's escape obeys
+// nothing; the fleet's questions answer from the same register.
+TEST_F(CliProcess, TheRegistersTextsAreShownNeverObeyed)
+{
+    const QString book = dir.filePath(QStringLiteral("registro.sqlite"));
+    {
+        StationRegister reg(book, QString());
+        ASSERT_TRUE(reg.open()) << reg.error().toStdString();
+        SendRecord send;
+        send.station = QStringLiteral("Colle\tNord");
+        send.way = QStringLiteral("zarno-cli");
+        send.outcome = SendRecord::Outcome::Done;
+        SendRecord::Command command;
+        command.panel = QStringLiteral("allarmi");
+        command.objectName = QStringLiteral("Command8");
+        command.caption = QStringLiteral("Invio soglie velocita' vento");
+        command.text = QStringLiteral("P##586");
+        command.outcome = SendRecord::CommandOutcome::Sent;
+        command.replies = {QStringLiteral("OK\x1b]0;preso\x07")};
+        command.values = {{QStringLiteral("allarmi"), QStringLiteral("soglia1"), QStringLiteral("5 m/s")},
+                          {QStringLiteral("allarmi"), QStringLiteral("soglia2"), QStringLiteral("8 m/s")}};
+        send.commands = {command};
+        ASSERT_TRUE(reg.record(send)) << reg.error().toStdString();
+    }
+    ASSERT_EQ(run({"stations", "--book", book}), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Colle\\tNord\t"))) << out.toStdString();
+    EXPECT_EQ(out.trimmed().split(QLatin1Char('\t')).size(), 5) << out.toStdString();
+    ASSERT_EQ(run({"history", "colle\tnord", "--book", book}), 0) << err.toStdString();
+    EXPECT_FALSE(out.contains(QChar(0x1b))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("OK\\u{001b}]0;preso\\u{0007}"))) << out.toStdString();
+    // Every time with its offset.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("T\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)\t")).match(out).hasMatch())
+        << out.toStdString();
+    ASSERT_EQ(run({"stations", "--where", "allarmi.soglia1=5 m/s", "--book", book}), 0) << err.toStdString();
+    EXPECT_TRUE(out.startsWith(QStringLiteral("Colle\\tNord"))) << out.toStdString();
+    EXPECT_EQ(run({"stations", "--where", "allarmi.soglia1=9 m/s", "--book", book}), 1);
+    EXPECT_EQ(run({"stations", "--where", "impostazioni.Text9=123", "--book", book}), 2) << "the PIN is never there";
+    EXPECT_TRUE(err.contains(QStringLiteral("non entra mai nel registro"))) << err.toStdString();
+
+    // The fleet against a profile: one line per station, and the status.
+    QFile same(dir.filePath(QStringLiteral("uguale.zarno")));
+    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
+    same.write("[profilo]\nformato = 1.0\n[allarmi]\nsoglia1 = \"5 m/s\"\nsoglia2 = \"8 m/s\"\n[impostazioni]\nText9 = \"123\"\n");
+    same.close();
+    ASSERT_EQ(run({"diff", same.fileName(), "--all", "--book", book}), 0) << err.toStdString();
+    EXPECT_EQ(out.trimmed(), QStringLiteral("Colle\\tNord\tuguale"));
+    EXPECT_TRUE(err.contains(QStringLiteral("non confrontati"), Qt::CaseInsensitive)) << err.toStdString();
+    ASSERT_EQ(run({"diff", same.fileName(), "COLLE\tNORD", "--book", book}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("impostazioni.Text9 (Nuovo PIN): non confrontabile"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("123")));
+    EXPECT_EQ(run({"diff", same.fileName(), "Lago", "--book", book}), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("non ha invii nel registro"))) << err.toStdString();
+}
