@@ -1,5 +1,7 @@
 #include "pinstore/KeychainSecretStore.h"
 
+#include "core/SystemError.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
@@ -27,13 +29,14 @@ QString jobError(const QKeychain::Job& job)
     case QKeychain::AccessDeniedByUser:
         return QStringLiteral("l'accesso all'archivio delle password è stato negato");
     case QKeychain::AccessDenied:
-        return QStringLiteral("l'archivio delle password ha rifiutato l'accesso (%1)").arg(job.errorString());
+        return QStringLiteral("l'archivio delle password ha rifiutato l'accesso");
     case QKeychain::NoBackendAvailable:
     case QKeychain::NotImplemented:
         return QStringLiteral("sul desktop non c'è un archivio delle password utilizzabile");
     default:
         return job.errorString().isEmpty() ? QStringLiteral("errore sconosciuto dell'archivio delle password")
-                                           : QStringLiteral("errore dell'archivio delle password: %1").arg(job.errorString());
+                                           : QStringLiteral("errore dell'archivio delle password (%1)")
+                                                 .arg(SystemError::inItalian(job.errorString()));
     }
 }
 #endif

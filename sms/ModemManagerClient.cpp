@@ -113,11 +113,11 @@ QDBusPendingCallWatcher* ModemManagerClient::call(const QString& path, const QSt
 void ModemManagerClient::refresh()
 {
     if (!bus_.isConnected()) {
-        const QString why = bus_.lastError().message();
+        // D-Bus's own words are English and technical: the installer reads
+        // what it means.
         setStatus({ModemStatus::State::NoBus, {},
-                   QStringLiteral("Il bus di sistema (D-Bus) non è raggiungibile%1: senza di esso la console non "
-                                  "vede il modem.")
-                       .arg(why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why))},
+                   QStringLiteral("Il bus di sistema (D-Bus) non è raggiungibile: senza di esso la console non "
+                                  "vede il modem.")},
                   {});
         return;
     }

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -111,12 +112,14 @@ SendSmsDialog::SendSmsDialog(StationBook& book, PinKeeper& pins, SmsModem& modem
     fieldsLayout->addWidget(problem_);
     fieldsLayout->addWidget(storeNote_);
     fieldsLayout->addStretch();
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = fields_ = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("fields"));
     scroll->setWidget(fields);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As tall as what it holds when the screen has the room.
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(scroll, 1);
     layout->addWidget(qrCode_, 0, Qt::AlignHCenter);
@@ -132,6 +135,24 @@ SendSmsDialog::SendSmsDialog(StationBook& book, PinKeeper& pins, SmsModem& modem
 
     reloadStations();
     showModem(modem_.status());
+}
+
+void SendSmsDialog::fitScreen()
+{
+    // Everything in view where the screen has the room (Qt alone would
+    // stop at two thirds of it); on a short screen the fields scroll.
+    if (const QScreen* screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size() - QSize(0, 48);
+        resize(sizeHint().boundedTo(room).expandedTo(minimumSizeHint()).expandedTo(size()));
+        // Wrapped notices ask for more height at this width than the hint
+        // knew: given it too, while the screen has it.
+        layout()->activate();
+        const QWidget* inside = fields_->widget();
+        const int wanted = inside->hasHeightForWidth() ? inside->heightForWidth(fields_->viewport()->width())
+                                                       : inside->sizeHint().height();
+        if (const int missing = wanted - fields_->viewport()->height(); missing > 0)
+            resize(width(), std::min(height() + missing, room.height()));
+    }
 }
 
 SendSmsDialog::~SendSmsDialog() = default;
@@ -250,12 +271,26 @@ void SendSmsDialog::refresh()
             qrCode_->setPixmap(QPixmap::fromImage(image));
             // Never drawn smaller than it is: a phone reads it whole.
             qrCode_->setMinimumSize(image.size());
+            // The first code shown: the window grows to show it with the rest.
+            if (!codeShown_) {
+                codeShown_ = true;
+                fitScreen();
+            }
         }
     } else {
         qrCode_->setMinimumSize(0, 0);
         qrCode_->clear();
     }
     send_->setEnabled(problem.isEmpty() && modem_.status().ready() && pending_ == 0);
+}
+
+void SendSmsDialog::showEvent(QShowEvent* event)
+{
+    if (!sized_) {
+        sized_ = true;
+        fitScreen();
+    }
+    QDialog::showEvent(event);
 }
 
 void SendSmsDialog::showModem(const ModemStatus& status)

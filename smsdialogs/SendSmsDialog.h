@@ -81,4 +81,9 @@ private:
     QString pendingNumber_;
     std::unique_ptr<SmsMessage> pendingMessage_;
     void showPending();
+    void fitScreen();
+    void showEvent(QShowEvent* event) override;
+    bool sized_ = false;
+    class QScrollArea* fields_ = nullptr;
+    bool codeShown_ = false;
 };
