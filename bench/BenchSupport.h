@@ -4,11 +4,8 @@
 #include <QFile>
 #include <QStringList>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <vector>
+#include <QProcess>
+#include <QTemporaryDir>
 
 // Shared pieces of the benchmark programs: reply-like text, a private
 // settings folder, CPU and memory readings and simple statistics. Header
@@ -178,7 +175,9 @@ inline double median(std::vector<double> values)
 }
 
 // A program run to its end, its output dropped: how long it took and its
-// peak resident memory (the kernel's count for that child alone).
+// peak resident memory. The memory is GNU time's count (/usr/bin/time, a
+// small process between): a child of this benchmark would count the pages
+// it shared with it before its exec. 0 without GNU time.
 struct ChildRun {
     double ms = 0;
     long maxRssKiB = 0;
@@ -186,31 +185,25 @@ struct ChildRun {
 };
 inline ChildRun runChild(const QString& program, const QStringList& arguments)
 {
-    std::vector<QByteArray> owned{QFile::encodeName(program)};
-    for (const QString& a : arguments)
-        owned.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : owned)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const bool timed = QFile::exists(QStringLiteral("/usr/bin/time"));
+    QTemporaryDir folder;
+    const QString memory = folder.filePath(QStringLiteral("rss"));
+    QStringList all = timed ? QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), memory, program}
+                            : QStringList{};
+    all += arguments;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     ChildRun run;
     QElapsedTimer clock;
     clock.start();
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv.front(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        rusage usage{};
-        if (wait4(pid, &status, 0, &usage) == pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            run.maxRssKiB = usage.ru_maxrss;
-        }
-    }
+    process.start(timed ? QStringLiteral("/usr/bin/time") : program, all);
+    process.waitForFinished(-1);
     run.ms = clock.nsecsElapsed() / 1e6;
-    posix_spawn_file_actions_destroy(&actions);
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    QFile rss(memory);
+    if (timed && rss.open(QIODevice::ReadOnly))
+        run.maxRssKiB = QString::fromLatin1(rss.readAll()).trimmed().split(QLatin1Char('\n')).last().toLong();
     return run;
 }
 

@@ -246,6 +246,32 @@ int main(int argc, char** argv)
                     bench::median(diff), bench::median(read));
     }
 
+    // "Stazioni..." against a profile: every station's last values read and
+    // compared, as the window's register thread and the profile menu do.
+    {
+        StationRegister reg(path, QString());
+        reg.open();
+        panelmodel::InputModel profile;
+        profile.apply({{QStringLiteral("allarmi"), QStringLiteral("soglia1"), QStringLiteral("5 m/s")},
+                       {QStringLiteral("allarmi"), QStringLiteral("soglia2"), QStringLiteral("5 m/s")}});
+        std::vector<double> read;
+        std::vector<double> compared;
+        int differing = 0;
+        for (int round = 0; round < 5; ++round) {
+            clock.restart();
+            const QHash<QString, StationRegister::Values> fleet = reg.allLastValues();
+            read.push_back(clock.nsecsElapsed() / 1e6);
+            clock.restart();
+            const panelmodel::ProfileDifferences differences(profile);
+            differing = 0;
+            for (auto station = fleet.cbegin(); station != fleet.cend(); ++station)
+                differing += panelmodel::ProfileDifferences::anyDiffers(differences.against(station.value())) ? 1 : 0;
+            compared.push_back(clock.nsecsElapsed() / 1e6);
+        }
+        std::printf("the fleet against a profile (Stazioni...): read %.0f ms, compared %.0f ms (%d differ)\n",
+                    bench::median(read), bench::median(compared), differing);
+    }
+
     // The fleet's questions and its export, as zarno-cli answers them from
     // its spawn: time and the process's peak memory.
     {
