@@ -829,3 +829,60 @@ TEST_F(ServerRegister, ATeamsRolesAndTheirFaults)
     else
         qputenv("PGPASSWORD", before);
 }
+
+// zarno-cli against a team's server that freezes once the send has begun:
+// the send goes on and ends, the sends kept on the laptop, said once, in
+// Italian, with nothing of libpq's or Qt's own on the terminal.
+TEST_F(ServerRegister, ZarnoCliGoesOnWhenTheServerFreezesMidSend)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isValid());
+    const QString profile = dir.filePath(QStringLiteral("colle.zarno"));
+    {
+        QFile file(profile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[profilo]\nformato = 1.0\nstazione = \"Colle\"\n[allarmi]\nsoglia1 = \"5 m/s\"\nsoglia2 = \"8 m/s\"\n"
+                   "orario_0 = \"08\"\norario_1 = \"19\"\n");
+    }
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+    cli.setProcessEnvironment(env);
+    cli.setStandardInputFile(QProcess::nullDevice());
+    cli.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zarno-cli"),
+              {QStringLiteral("send"), profile, QStringLiteral("--port"), pty.slavePath(), QStringLiteral("--no-clock"),
+               QStringLiteral("--no-log"), QStringLiteral("--pause"), QStringLiteral("500"), QStringLiteral("--book"),
+               server->address()});
+    // The first command on the line: the register was reached before it.
+    QByteArray wire = pty.read(6, 20000);
+    ASSERT_FALSE(wire.isEmpty()) << cli.readAllStandardError().toStdString();
+    ASSERT_TRUE(server->freeze());
+    bool ended = false;
+    for (int i = 0; i < 600 && !ended; ++i) {
+        wire += pty.readFor(50);
+        ended = cli.state() == QProcess::NotRunning || cli.waitForFinished(1);
+    }
+    server->thaw();
+    ASSERT_TRUE(ended || cli.waitForFinished(5000)) << "the send never held";
+    const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(wire.contains("P##586")) << wire.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("questo computer")), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("non ha risposto entro"))) << err.toStdString();
+    for (const char* foreign : {"QPSQL", "WARNING", "terminating", "server closed"})
+        EXPECT_FALSE(err.contains(QLatin1String(foreign))) << foreign << ": " << err.toStdString();
+    // Copied on at the next opening, once.
+    QString kept;
+    for (QDirIterator it(dir.filePath(QStringLiteral("data")), {QStringLiteral("stazioni.sqlite")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        kept = it.next();
+    ASSERT_FALSE(kept.isEmpty());
+    Register next(server->address(), kept);
+    ASSERT_TRUE(next.open()) << next.error().toStdString();
+    const QList<Register::Send> history = next.history(QStringLiteral("Colle"));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.first().outcome, SendRecord::Outcome::Done);
+}
