@@ -606,7 +606,7 @@ qsizetype sendsOnServer(PostgresServer& server)
 TEST_F(ServerRegister, AFrozenServerCostsSecondsNeverTheSend)
 {
     Register reg(server->address(), local());
-    reg.setServerMs(1500);
+    reg.setServerMs(2000);
     ASSERT_TRUE(reg.open()) << reg.error().toStdString();
     ASSERT_TRUE(reg.record(sendTo(QStringLiteral("Colle"), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})));
     ASSERT_TRUE(server->freeze());
@@ -615,7 +615,7 @@ TEST_F(ServerRegister, AFrozenServerCostsSecondsNeverTheSend)
         ASSERT_TRUE(reg.record(sendTo(QString::fromUtf8(name), QDateTime::currentDateTime(), {thresholds("4 m/s", "7 m/s")})))
             << reg.error().toStdString();
     const QString notice = reg.takeNotice();
-    EXPECT_TRUE(notice.contains(QStringLiteral("non ha risposto entro 1 secondi"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("non ha risposto entro 2 secondi"))) << notice.toStdString();
     EXPECT_TRUE(notice.contains(QStringLiteral("quando risponderà"))) << notice.toStdString();
     EXPECT_TRUE(reg.takeNotice().isEmpty()) << "said once";
     EXPECT_FALSE(reg.serverUp());
