@@ -50,7 +50,11 @@ QtMessageHandler qtHandler = nullptr;
 
 void quietDrivers(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type != QtFatalMsg && (message.startsWith(QLatin1String("QPSQL")) || message.startsWith(QLatin1String("QSql"))))
+    // Qt's PostgreSQL driver, by its own prefixes and the one warning it
+    // gives without one (a statement left on a connection that died).
+    if (type != QtFatalMsg
+        && (message.startsWith(QLatin1String("QPSQL")) || message.startsWith(QLatin1String("QSql"))
+            || message.startsWith(QLatin1String("Unable to free statement"))))
         return;
     if (qtHandler)
         qtHandler(type, context, message);

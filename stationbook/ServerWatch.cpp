@@ -59,7 +59,8 @@ ServerWatch::Guard ServerWatch::watch(const QSqlDatabase& db, int ms)
         if (!thread_.joinable())
             thread_ = std::thread([this] { run(); });
     }
-    fired_.store(Cut::No);
+    // A cut stays said until the connection is opened anew (clear()): the
+    // next call on the dead connection fails at once, for the same reason.
     changed_.notify_all();
     return Guard(this, id);
 }
@@ -91,9 +92,9 @@ void ServerWatch::run()
         const bool stopped = stop_ && stop_->load();
         if (!stopped && std::chrono::steady_clock::now() < deadline_)
             continue;
-        // The waiting call sees its connection end and returns.
-        ::shutdown(socket_, SHUT_RDWR);
+        // Said before the cut: the waiting call returns at once, and reads why.
         fired_.store(stopped ? Cut::Stopped : Cut::Timeout);
+        ::shutdown(socket_, SHUT_RDWR);
         armed_ = 0;
     }
 }

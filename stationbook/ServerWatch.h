@@ -41,7 +41,7 @@ public:
     [[nodiscard]] Guard watch(const QSqlDatabase& db, int ms);
     // Set when the program is ending: a watched call is ended at once.
     void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
-    // Whether the last watched call was cut, and why.
+    // Whether a watched call was cut since the connection was opened (clear()), and why.
     enum class Cut { No, Timeout, Stopped };
     Cut fired() const { return fired_.load(); }
     void clear() { fired_.store(Cut::No); }

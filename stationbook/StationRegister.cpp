@@ -165,8 +165,13 @@ void StationRegister::serverFailed(const QString& what, const QSqlError& error)
                      .arg(where, what).arg(kLockMs / 1000);
     else if (settingFault_)
         error_ = QStringLiteral("Registro condiviso %1: %2: %3").arg(where, what, mend);
+    else if (error.type() == QSqlError::ConnectionError || state.startsWith(QLatin1String("08"))
+             || state == QLatin1String("57P01") || error.databaseText().contains(QLatin1String("server closed"))
+             || error.databaseText().contains(QLatin1String("no connection to the server")))
+        error_ = QStringLiteral("Registro condiviso %1: %2: la connessione con il server si è interrotta")
+                     .arg(where, what);
     else
-        error_ = QStringLiteral("Registro condiviso %1: %2: %3").arg(where, what, registerReason(error));
+        error_ = QStringLiteral("Registro condiviso %1: %2: errore del server (%3)").arg(where, what, registerReason(error));
 }
 
 QString StationRegister::defaultPath()
