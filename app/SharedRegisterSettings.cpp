@@ -10,17 +10,6 @@
 #include <QPointer>
 #include <QSettings>
 
-namespace {
-
-const QString kAddressKey = QStringLiteral("Registro/indirizzo");
-
-QString configuredAddress()
-{
-    return PortSettingsStore::open()->value(kAddressKey).toString().trimmed();
-}
-
-} // namespace
-
 SharedRegisterSettings::SharedRegisterSettings(RegisterThread& reg, Prompts& prompts, QObject* parent)
     : QObject(parent), register_(reg), prompts_(prompts)
 {
@@ -40,7 +29,8 @@ KeychainSecretStore& SharedRegisterSettings::store()
 
 void SharedRegisterSettings::start()
 {
-    const QString address = configuredAddress();
+    // The settings' address alone (empty: none), not the laptop's file.
+    const QString address = StationRegister::configured(QString());
     if (!StationRegister::isServer(address))
         return;
     const QPointer<SharedRegisterSettings> self(this);
@@ -55,7 +45,7 @@ void SharedRegisterSettings::start()
 
 void SharedRegisterSettings::edit(QWidget* parent)
 {
-    const QString current = configuredAddress();
+    const QString current = StationRegister::configured(QString());
     SharedRegisterDialog dialog(current, passwordKept_, parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -63,9 +53,9 @@ void SharedRegisterSettings::edit(QWidget* parent)
     {
         const auto settings = PortSettingsStore::open();
         if (address.isEmpty())
-            settings->remove(kAddressKey);
+            settings->remove(StationRegister::addressKey());
         else
-            settings->setValue(kAddressKey, address);
+            settings->setValue(StationRegister::addressKey(), address);
         settings->sync();
         PortSettingsStore::keepPrivate(settings->fileName());
         if (settings->status() != QSettings::NoError) {

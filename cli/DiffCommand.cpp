@@ -65,7 +65,11 @@ int diffAll(const QCommandLineParser& parser, const ProfileLoad& load, StationRe
         err(book.error());
         return kRefused;
     }
-    QList<StationRegister::LastSend> stations = book.stations();
+    const QList<StationRegister::LastSend> stations = book.stations();
+    if (!book.error().isEmpty()) {
+        err(book.error());
+        return kRefused;
+    }
     if (stations.isEmpty()) {
         err(QStringLiteral("Il registro non ha ancora invii: nessuna stazione da confrontare."));
         return kRefused;

@@ -8,7 +8,6 @@
 #include <QTextStream>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -20,10 +19,7 @@ namespace {
 
 QString processName(qint64 pid)
 {
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    QString name;
-    if (comm.open(QIODevice::ReadOnly))
-        name = QString::fromLocal8Bit(comm.readLine(64)).trimmed();
+    const QString name = DeviceLock::programName(pid);
     return name.isEmpty() ? QStringLiteral("processo %1").arg(pid) : QStringLiteral("%1 (processo %2)").arg(name).arg(pid);
 }
 
@@ -71,9 +67,8 @@ bool PortHold::take(QString* why)
         }
         const int lockFd = ::open(QFile::encodeName(lock_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (lockFd >= 0) {
-            char text[16];
-            const int length = std::snprintf(text, sizeof text, "%10lld\n", static_cast<long long>(::getpid()));
-            lockMine_ = ::write(lockFd, text, size_t(length)) == length;
+            const QByteArray text = DeviceLock::tenCharacterForm();
+            lockMine_ = ::write(lockFd, text.constData(), size_t(text.size())) == text.size();
             ::close(lockFd);
         }
     }

@@ -91,10 +91,8 @@ QString DevicePortLocator::lockHolder(const QString& device) const
     }
     // The program by its name, where the system tells it.
     QString process = QString::number(pid);
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    if (comm.open(QIODevice::ReadOnly))
-        if (const QString name = QString::fromLocal8Bit(comm.readLine(64)).trimmed(); !name.isEmpty())
-            process += QStringLiteral(", %1").arg(name);
+    if (const QString name = DeviceLock::programName(pid); !name.isEmpty())
+        process += QStringLiteral(", %1").arg(name);
     if (st.st_uid != ::geteuid()) {
         return QStringLiteral("la porta è in uso da parte dell'%1 (processo %2, file di blocco %3)")
             .arg(owner, process, path);

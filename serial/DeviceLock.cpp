@@ -1,6 +1,7 @@
 #include "serial/DeviceLock.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -9,7 +10,6 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -65,15 +65,27 @@ bool DeviceLock::writeTenCharacterForm(const QString& lockPath)
     const int fd = ::open(QFile::encodeName(lockPath).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, "%10lld\n", static_cast<long long>(::getpid()));
-    const bool written = length == 11 && ::write(fd, text, size_t(length)) == length;
+    const QByteArray text = tenCharacterForm();
+    const bool written = ::write(fd, text.constData(), size_t(text.size())) == text.size();
     ::close(fd);
     return written;
 #else
     Q_UNUSED(lockPath);
     return false;
 #endif
+}
+
+QByteArray DeviceLock::tenCharacterForm()
+{
+    return QByteArray::number(qint64(QCoreApplication::applicationPid())).rightJustified(10, ' ') + '\n';
+}
+
+QString DeviceLock::programName(qint64 pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (pid <= 0 || !comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readLine(64)).trimmed();
 }
 
 bool DeviceLock::processAlive(qint64 pid)

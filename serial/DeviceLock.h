@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The lock file QSerialPort keeps for a device while it has it open, as other
@@ -18,6 +19,11 @@ public:
     // held); one that names another process is left alone. False when not
     // rewritten.
     static bool writeTenCharacterForm(const QString& lockPath);
+    // This process's number in that form: "      1234\n".
+    static QByteArray tenCharacterForm();
+    // The program process `pid` runs, as the system names it; empty when
+    // it does not say.
+    static QString programName(qint64 pid);
     // Whether process `pid` runs (one of another user's included).
     static bool processAlive(qint64 pid);
 };

@@ -179,9 +179,14 @@ QString StationRegister::defaultPath()
     return StationBook::defaultPath();
 }
 
+QString StationRegister::addressKey()
+{
+    return QStringLiteral("Registro/indirizzo");
+}
+
 QString StationRegister::configured(const QString& file)
 {
-    const QString address = PortSettingsStore::open()->value(QStringLiteral("Registro/indirizzo")).toString().trimmed();
+    const QString address = PortSettingsStore::open()->value(addressKey()).toString().trimmed();
     return address.isEmpty() ? file : address;
 }
 

@@ -65,6 +65,8 @@ public:
     // The register the console's settings name ("Registro/indirizzo": a
     // team's server), else `file`.
     static QString configured(const QString& file);
+    // The settings key that names a team's register ("Registro/indirizzo").
+    static QString addressKey();
     static bool isServer(const QString& location);
     // Why `location` can be no register (a password written into the
     // address, an address of another kind, nothing); empty when it can.

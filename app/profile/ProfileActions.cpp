@@ -446,7 +446,7 @@ bool ProfileActions::compareFleet(FleetAnswer show)
                 words.append(QStringLiteral("mai inviato: %1").arg(never.join(QStringLiteral(", "))));
             byStation.insert(station.key(), words.isEmpty() ? QStringLiteral("uguale") : words.join(QStringLiteral("; ")));
         }
-        QString summary = QStringLiteral("%1 stazioni su %2 con invii registrati differiscono dal profilo %3.")
+        QString summary = QStringLiteral("%1 stazioni su %2 con valori inviati registrati differiscono dal profilo %3.")
                               .arg(differing)
                               .arg(fleet.size())
                               .arg(QFileInfo(fileName).fileName());
